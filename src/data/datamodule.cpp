@@ -101,7 +101,7 @@ bool ReadNetworkFolder(QString& folder)
     if (!FileExists(NetworkFile()))
         return false;
     TStringList lines;
-    lines.LoadFromFile(NetworkFile());
+    lines.LoadFromTextFile(NetworkFile());  // written by hand on another system too
     if (lines.Text().isEmpty())
         return false;
     folder = lines[0];
@@ -257,8 +257,18 @@ void TDataModule1::OpenDatabase(const QString& folder, bool open)
         Tableae->SetTableName(QStringLiteral("ae.db"));
         if (!FileExists(Tableae->FilePath()))
             CreateTableFile(folder, TableDefinitionOf(QStringLiteral("Tableae")));
-        for (TTable* t : tables)
-            t->Open();
+        const auto& defs = TableDefinitions();
+        for (size_t i = 0; i < tables.size(); ++i) {
+            tables[i]->Open();
+            // A table without a field the program needs is refused here, not at
+            // every later use of that field.
+            try {
+                CheckTableFields(*tables[i], defs[i]);
+            } catch (...) {
+                tables[i]->Close();
+                throw;
+            }
+        }
     } catch (...) {
         // Record numbers a window keeps belong to the old folder even so.
         try {

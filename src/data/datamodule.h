@@ -65,7 +65,8 @@ public:
     void DataModuleDestroy(TObject* Sender);
 
     // Points the eight tables at folder; with open, creates ae.db when missing
-    // and opens them in order. The first failure raises.
+    // and opens them in order. The first failure raises; a table without one of
+    // the program's fields, or holding it as another kind, fails too.
     void OpenDatabase(const QString& folder, bool open);
     // Has the goods list refilled: row i is always record i of stock.
     void RefreshStockGrid();
@@ -117,5 +118,6 @@ QString FolderName(const QString& path);
 QString DefaultDataFolder();
 // network.txt in the install folder.
 QString NetworkFile();
-// Line 1 of network.txt, unchanged; false when the file is missing or empty.
+// Line 1 of network.txt, unchanged (the file in Windows-1251 or UTF-8); false
+// when the file is missing or empty.
 bool ReadNetworkFolder(QString& folder);

@@ -1172,11 +1172,13 @@ void TTable::Open()
                 columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0)));
             if (rc != SQLITE_DONE)
                 Fail(db, rc, path);
-            bool whole = columns.contains(QStringLiteral("__row"));
-            for (const TFieldDef& def : defs)
-                whole = whole && columns.contains(def.Name);
-            if (!whole)
+            if (!columns.contains(QStringLiteral("__row")))
                 Fail(db, SQLITE_CORRUPT, path);
+            for (const TFieldDef& def : defs)
+                if (!columns.contains(def.Name))
+                    throw EDatabaseError(QStringLiteral("Таблица „%1“ е повредена: полето „%2“ липсва в записите ѝ.\n"
+                                                        "Възстановете я от резервно копие.")
+                                             .arg(TableFile(path), def.Name));
         }
         {
             Stmt q(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='__keys'"), path);

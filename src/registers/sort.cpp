@@ -139,6 +139,8 @@ void TSort::DBGrid1DblClick(TObject*)
 
 void TSort::Button1Click(TObject*)
 {
+    if (!DataModule1->CheckTablesOpen())
+        return;  // no chart of zeros for a register that is not there
     StatForm->Show();
     CalcStatistics();
 }

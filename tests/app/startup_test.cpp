@@ -31,6 +31,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -167,17 +169,28 @@ TEST_F(StartupTest, AnUpdateTricklingInIsGivenUpAndTheOldProgramStarts)
 
 TEST_F(StartupTest, NetworkFileChoosesTheDataFolder)
 {
-    // A Cyrillic folder name, stored in Windows-1251 with CR LF as the file is.
-    const QString other = Path(QStringLiteral("Данни"));
+    // A Cyrillic folder name in Windows-1251 with CR LF, as the program writes
+    // it, or in UTF-8 (a byte-order mark too) as an editor elsewhere does.
+    const QString other = Path(QStringLiteral("Данни офис"));
     CreateShippedTables(DefaultFolder());
     CreateShippedTables(other);
-    WriteBytes(Path(QStringLiteral("network.txt")), EncodeCp1251(other) + "\r\nignored\r\n");
-
-    CreateAllWindows();
-
-    EXPECT_EQ(DataModule1->Folder(), other);
-    EXPECT_TRUE(DataModule1->store->Active());
-    EXPECT_EQ(Boxes(), 0);
+    for (const QByteArray& written : {EncodeCp1251(other) + "\r\nignored\r\n", other.toUtf8() + "\nignored\n",
+                                      "\xEF\xBB\xBF" + other.toUtf8() + "\r\n"}) {
+        SCOPED_TRACE(written.toHex().left(12).toStdString());
+        WriteBytes(Path(QStringLiteral("network.txt")), written);
+        ResetTestDialogs();
+        CreateAllWindows();
+        EXPECT_EQ(DataModule1->Folder(), other);
+        EXPECT_TRUE(DataModule1->store->Active());
+        EXPECT_EQ(Boxes(), 0);
+        // The chooser offers it; choosing it writes it back in Windows-1251.
+        TestDialogs().folders.push_back(other);
+        Main->SpeedButton4->Click();
+        ASSERT_FALSE(TestDialogs().calls.empty());
+        EXPECT_TRUE(TestDialogs().calls.front().endsWith(QLatin1Char('|') + other));
+        EXPECT_EQ(ReadBytes(Path(QStringLiteral("network.txt"))), EncodeCp1251(other) + "\r\n");
+        DestroyAllWindows();
+    }
 }
 
 TEST_F(StartupTest, MissingNetworkFolderFallsBackToTheDefaultAndSaysSo)
@@ -198,6 +211,55 @@ TEST_F(StartupTest, MissingNetworkFolderFallsBackToTheDefaultAndSaysSo)
     EXPECT_FALSE(TestDialogs().boxes[0].text.contains(Path(QString())));
     EXPECT_EQ(TestDialogs().boxes[0].caption, QStringLiteral("Quarnel"));
     EXPECT_TRUE(Main->SpeedButton4->Visible());
+}
+
+TEST_F(StartupTest, ARegisterWithoutAFieldOfTheProgramIsNamedAtStartUp)
+{
+    using T = TFieldType;
+    // The field list and the records as they are in each case.
+    const struct {
+        const char* name;
+        std::function<void(TableDefinition&)> define;
+        const char* dropColumn;
+        const char* field;  // named in the message; none: opens
+    } cases[] = {
+        {"no Num at all", [](TableDefinition& d) { std::erase_if(d.fields, [](auto& f) { return f.name == QLatin1String("Num"); }); },
+         nullptr, "Num"},
+        {"no Num in the records", [](TableDefinition&) {}, "Num", "Num"},
+        {"company as a number", [](TableDefinition& d) { d.fields[21].type = T::ftFloat; }, nullptr, "Доставчик"},
+        {"an extra field", [](TableDefinition& d) { d.fields.push_back({QStringLiteral("Бележка"), T::ftString, 50}); },
+         nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(DefaultFolder()).removeRecursively();
+        CreateShippedTables(DefaultFolder());
+        TableDefinition store = TableDefinitionOf(QStringLiteral("store"));
+        c.define(store);
+        CreateTableFile(DefaultFolder(), store);
+        if (c.dropColumn) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(DefaultFolder() + QStringLiteral("/Store.DB")).constData(), &db), SQLITE_OK);
+            const QByteArray sql = QByteArray("ALTER TABLE records DROP COLUMN \"") + c.dropColumn + "\"";
+            EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        ResetTestDialogs();
+        CreateAllWindows();
+        EXPECT_EQ(DataModule1->store->Active(), !c.field);
+        if (!c.field) {
+            EXPECT_EQ(Boxes(), 0);
+        } else {
+            ASSERT_EQ(Boxes(), 1);
+            const QString text = TestDialogs().boxes[0].text;
+            EXPECT_TRUE(text.contains(QStringLiteral("„Store.DB“"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(QString::fromUtf8(c.field)))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("„Работно място“"))) << text.toStdString();
+            EXPECT_TRUE(Main->SpeedButton4->Visible());
+            EXPECT_TRUE(DataModule1->employee->Active());  // those before it stay open
+        }
+        DestroyAllWindows();
+    }
 }
 
 TEST_F(StartupTest, AMissingChosenFolderIsNamedWithItsReasonAndNoEmptyRegisterTakesItsPlace)
@@ -288,11 +350,24 @@ TEST_F(StartupTest, WithADamagedFolderTheWindowsSayItIsNotOpenUntilAnotherIsChos
     CreateAllWindows();
     ResetTestDialogs();
 
+    const auto menu = [](const char* caption) {
+        TMenuItem* bar = Main->MainMenu->Items();
+        for (int i = 0; i < bar->Count(); ++i)
+            for (int j = 0; j < bar->Items(i)->Count(); ++j)
+                if (bar->Items(i)->Items(j)->Caption() == QString::fromUtf8(caption))
+                    return bar->Items(i)->Items(j);
+        throw std::logic_error(caption);
+    };
     const std::vector<std::pair<const char*, std::function<void()>>> needTables = {
-        {"Статистика", [] { Main->N9Click(Main); }},
+        {"Статистика", [&] { menu("Статистика")->Click(); }},
         {"Стоки и Услуги", [] { Main->SpeedButton3->Click(); }},
         {"Служители", [] { Main->SpeedButton1->Click(); }},
         {"Моите фирмени детайли", [] { Main->SpeedButton5->Click(); }},
+        {"Документи", [] { Main->ReportBtn->Click(); }},
+        {"Печат на документ", [&] { menu("Печат на документ")->Click(); }},
+        {"Клиенти", [] { Main->SpeedButton7->Click(); }},
+        {"Клиенти (меню)", [&] { menu("Клиенти")->Click(); }},
+        {"Статистика на регистъра", [] { Sort->Button1->Click(); }},
     };
     for (const auto& [name, open] : needTables) {
         SCOPED_TRACE(name);
@@ -306,6 +381,8 @@ TEST_F(StartupTest, WithADamagedFolderTheWindowsSayItIsNotOpenUntilAnotherIsChos
     EXPECT_FALSE(Stocks->Visible());
     EXPECT_FALSE(Emp->Visible());
     EXPECT_FALSE(FillFirm->Visible());
+    EXPECT_FALSE(Sort->Visible());
+    EXPECT_FALSE(CustForm->Visible());
 
     // Another damaged folder first: its own file is named and nothing breaks.
     const QString other = Path(QStringLiteral("other"));

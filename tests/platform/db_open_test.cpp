@@ -18,11 +18,6 @@ QString Closed(const QString& file)
         .arg(file);
 }
 
-QString Damaged(const QString& file)
-{
-    return QStringLiteral("Таблица „%1“ е повредена.\nВъзстановете я от резервно копие.").arg(file);
-}
-
 template <class F>
 QString ErrorOf(F&& f)
 {
@@ -255,11 +250,16 @@ TEST(TableFile, AFieldThatIsNoColumnOfTheFileIsDamage)
     t->Close();
     const QString path = t->FilePath();
     // The field list names "Адрес"; the records hold it under another name.
+    // Both the table and the field are named.
+    const auto damagedAddress = [&] {
+        const QString e = ErrorOf([&] { t->Open(); });
+        return e.startsWith(QStringLiteral("Таблица „customer.db“ е повредена")) && e.contains(QStringLiteral("„Адрес“"));
+    };
     RawExec(path, "ALTER TABLE records RENAME COLUMN \"Адрес\" TO \"Адрес2\"");
-    EXPECT_EQ(ErrorOf([&] { t->Open(); }), Damaged(QStringLiteral("customer.db")));
+    EXPECT_TRUE(damagedAddress());
     EXPECT_FALSE(t->Active());
     RawExec(path, "ALTER TABLE records RENAME COLUMN \"Адрес2\" TO \"адрес\"");  // letter case differs
-    EXPECT_EQ(ErrorOf([&] { t->Open(); }), Damaged(QStringLiteral("customer.db")));
+    EXPECT_TRUE(damagedAddress());
     RawExec(path, "ALTER TABLE records RENAME COLUMN \"адрес\" TO \"Адрес\"");
     t->Open();
     EXPECT_EQ(t->FieldByName(QStringLiteral("Адрес"))->Text(), QStringLiteral("София"));
