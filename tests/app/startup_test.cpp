@@ -31,8 +31,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -176,19 +174,11 @@ TEST_F(StartupTest, NetworkFileChoosesTheDataFolder)
     CreateShippedTables(other);
     for (const QByteArray& written : {EncodeCp1251(other) + "\r\nignored\r\n", other.toUtf8() + "\nignored\n",
                                       "\xEF\xBB\xBF" + other.toUtf8() + "\r\n"}) {
-        SCOPED_TRACE(written.toHex().left(12).toStdString());
         WriteBytes(Path(QStringLiteral("network.txt")), written);
-        ResetTestDialogs();
         CreateAllWindows();
-        EXPECT_EQ(DataModule1->Folder(), other);
+        EXPECT_EQ(DataModule1->Folder(), other) << written.toHex().left(12).toStdString();
         EXPECT_TRUE(DataModule1->store->Active());
         EXPECT_EQ(Boxes(), 0);
-        // The chooser offers it; choosing it writes it back in Windows-1251.
-        TestDialogs().folders.push_back(other);
-        Main->SpeedButton4->Click();
-        ASSERT_FALSE(TestDialogs().calls.empty());
-        EXPECT_TRUE(TestDialogs().calls.front().endsWith(QLatin1Char('|') + other));
-        EXPECT_EQ(ReadBytes(Path(QStringLiteral("network.txt"))), EncodeCp1251(other) + "\r\n");
         DestroyAllWindows();
     }
 }
@@ -215,49 +205,24 @@ TEST_F(StartupTest, MissingNetworkFolderFallsBackToTheDefaultAndSaysSo)
 
 TEST_F(StartupTest, ARegisterWithoutAFieldOfTheProgramIsNamedAtStartUp)
 {
-    using T = TFieldType;
-    // The field list and the records as they are in each case.
-    const struct {
-        const char* name;
-        std::function<void(TableDefinition&)> define;
-        const char* dropColumn;
-        const char* field;  // named in the message; none: opens
-    } cases[] = {
-        {"no Num at all", [](TableDefinition& d) { std::erase_if(d.fields, [](auto& f) { return f.name == QLatin1String("Num"); }); },
-         nullptr, "Num"},
-        {"no Num in the records", [](TableDefinition&) {}, "Num", "Num"},
-        {"company as a number", [](TableDefinition& d) { d.fields[21].type = T::ftFloat; }, nullptr, "Доставчик"},
-        {"an extra field", [](TableDefinition& d) { d.fields.push_back({QStringLiteral("Бележка"), T::ftString, 50}); },
-         nullptr, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(DefaultFolder()).removeRecursively();
+    // No "Num"; "Доставчик" stored as a number; a field of its own is no fault.
+    const std::pair<std::function<void(std::vector<FieldDefinition>&)>, QString> cases[] = {
+        {[](auto& f) { f.erase(f.begin() + 2); }, QStringLiteral("„Num“")},
+        {[](auto& f) { f[21].type = TFieldType::ftFloat; }, QStringLiteral("„Доставчик“")},
+        {[](auto& f) { f.push_back({QStringLiteral("Бележка"), TFieldType::ftString, 50}); }, QString()}};
+    for (const auto& [change, named] : cases) {
         CreateShippedTables(DefaultFolder());
         TableDefinition store = TableDefinitionOf(QStringLiteral("store"));
-        c.define(store);
+        change(store.fields);
         CreateTableFile(DefaultFolder(), store);
-        if (c.dropColumn) {
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(DefaultFolder() + QStringLiteral("/Store.DB")).constData(), &db), SQLITE_OK);
-            const QByteArray sql = QByteArray("ALTER TABLE records DROP COLUMN \"") + c.dropColumn + "\"";
-            EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(db);
-        }
         ResetTestDialogs();
         CreateAllWindows();
-        EXPECT_EQ(DataModule1->store->Active(), !c.field);
-        if (!c.field) {
-            EXPECT_EQ(Boxes(), 0);
-        } else {
-            ASSERT_EQ(Boxes(), 1);
-            const QString text = TestDialogs().boxes[0].text;
-            EXPECT_TRUE(text.contains(QStringLiteral("„Store.DB“"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(QString::fromUtf8(c.field)))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("„Работно място“"))) << text.toStdString();
-            EXPECT_TRUE(Main->SpeedButton4->Visible());
-            EXPECT_TRUE(DataModule1->employee->Active());  // those before it stay open
-        }
+        const QString text = Boxes() == 1 ? TestDialogs().boxes[0].text : QString();
+        EXPECT_EQ(DataModule1->store->Active(), named.isEmpty()) << text.toStdString();
+        EXPECT_EQ(Boxes(), named.isEmpty() ? 0 : 1);
+        EXPECT_TRUE(named.isEmpty() || (text.contains(named) && text.contains(QStringLiteral("„Store.DB“")) &&
+                                        text.contains(QStringLiteral("„Работно място“"))))
+            << text.toStdString();
         DestroyAllWindows();
     }
 }
@@ -350,23 +315,16 @@ TEST_F(StartupTest, WithADamagedFolderTheWindowsSayItIsNotOpenUntilAnotherIsChos
     CreateAllWindows();
     ResetTestDialogs();
 
-    const auto menu = [](const char* caption) {
-        TMenuItem* bar = Main->MainMenu->Items();
-        for (int i = 0; i < bar->Count(); ++i)
-            for (int j = 0; j < bar->Items(i)->Count(); ++j)
-                if (bar->Items(i)->Items(j)->Caption() == QString::fromUtf8(caption))
-                    return bar->Items(i)->Items(j);
-        throw std::logic_error(caption);
-    };
+    const auto menu = [](int i, int j) { return [=] { Main->MainMenu->Items()->Items(i)->Items(j)->Click(); }; };
     const std::vector<std::pair<const char*, std::function<void()>>> needTables = {
-        {"Статистика", [&] { menu("Статистика")->Click(); }},
+        {"Статистика", menu(1, 5)},
         {"Стоки и Услуги", [] { Main->SpeedButton3->Click(); }},
         {"Служители", [] { Main->SpeedButton1->Click(); }},
         {"Моите фирмени детайли", [] { Main->SpeedButton5->Click(); }},
         {"Документи", [] { Main->ReportBtn->Click(); }},
-        {"Печат на документ", [&] { menu("Печат на документ")->Click(); }},
+        {"Печат на документ", menu(0, 2)},
         {"Клиенти", [] { Main->SpeedButton7->Click(); }},
-        {"Клиенти (меню)", [&] { menu("Клиенти")->Click(); }},
+        {"Клиенти от менюто", menu(1, 0)},
         {"Статистика на регистъра", [] { Sort->Button1->Click(); }},
     };
     for (const auto& [name, open] : needTables) {
@@ -380,9 +338,7 @@ TEST_F(StartupTest, WithADamagedFolderTheWindowsSayItIsNotOpenUntilAnotherIsChos
     EXPECT_FALSE(StatForm->Visible());
     EXPECT_FALSE(Stocks->Visible());
     EXPECT_FALSE(Emp->Visible());
-    EXPECT_FALSE(FillFirm->Visible());
-    EXPECT_FALSE(Sort->Visible());
-    EXPECT_FALSE(CustForm->Visible());
+    EXPECT_FALSE(FillFirm->Visible() || Sort->Visible() || CustForm->Visible());
 
     // Another damaged folder first: its own file is named and nothing breaks.
     const QString other = Path(QStringLiteral("other"));

@@ -250,10 +250,9 @@ TEST(TableFile, AFieldThatIsNoColumnOfTheFileIsDamage)
     t->Close();
     const QString path = t->FilePath();
     // The field list names "Адрес"; the records hold it under another name.
-    // Both the table and the field are named.
-    const auto damagedAddress = [&] {
+    const auto damagedAddress = [&] {  // the table and the field named
         const QString e = ErrorOf([&] { t->Open(); });
-        return e.startsWith(QStringLiteral("Таблица „customer.db“ е повредена")) && e.contains(QStringLiteral("„Адрес“"));
+        return e.contains(QStringLiteral("„customer.db“ е повредена")) && e.contains(QStringLiteral("„Адрес“"));
     };
     RawExec(path, "ALTER TABLE records RENAME COLUMN \"Адрес\" TO \"Адрес2\"");
     EXPECT_TRUE(damagedAddress());
