@@ -157,6 +157,8 @@ void TCustForm::Button1Click(TObject*)
 
 void TCustForm::FormActivate(TObject*)
 {
+    if (!DataModule1)
+        return;
     DataModule1->SyncDocuments();
     if (listStale_)
         RebuildDocumentList();

@@ -217,7 +217,11 @@ void TSort::NavigatorClick(TObject*) { ListBox1->Hide(); }
 
 void TSort::FormClose(TObject*, TCloseAction&) { ClearSearch(); }
 
-void TSort::FormActivate(TObject*) { DataModule1->SyncDocuments(); }
+void TSort::FormActivate(TObject*)
+{
+    if (DataModule1)
+        DataModule1->SyncDocuments();
+}
 
 void TSort::ClearSearch()
 {

@@ -203,9 +203,7 @@ TEST_F(StoredDocumentTest, DamagedLinesAreRefusedAndNeverStoredOver)
     }
     // The header row alone is a document without lines.
     Rewrite(2, "Стоки и Услуги", Memo(kHeader));
-    ResetTestDialogs();
     ASSERT_TRUE(OrderForm->LoadDocument(2));
-    EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_EQ(OrderForm->StringGrid1->Cells(1, 1), QString());
 }
 

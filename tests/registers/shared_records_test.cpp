@@ -179,7 +179,6 @@ TEST_F(SharedRecords, DocumentsAddedOrDeletedElsewhereShowAndADeletedOneComesBac
     EXPECT_EQ(CustForm->StringGrid1->Cells(1, 2), QStringLiteral("0000000003"));
     // Changed and saved here: asked first; No and Cancel store nothing.
     OrderForm->Edit8->SetText(QStringLiteral("Получил Иван"));
-    ResetTestDialogs();
     TestDialogs().answers = {mrNo, mrCancel, mrYes};
     OrderForm->Save->Click();
     EXPECT_FALSE(OrderForm->SaveWithCustomer(false));
