@@ -425,6 +425,13 @@ void TDataModule1::storeAfterRefresh(TObject*) { RefreshStockGrid(); }
 
 void TDataModule1::custAfterDelete(TObject*) { cust->Refresh(); }
 
+void TDataModule1::SyncDocuments()
+{
+    // A flag being ticked in the register is the user's: it is read later.
+    if (store->Active() && store->ResyncIfChanged())
+        DocumentsReread.Announce();
+}
+
 void TDataModule1::custAfterRefresh(TObject*) { CustomersRefreshed.Announce(); }
 
 void TDataModule1::currencyBeforePost(TObject*)

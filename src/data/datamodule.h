@@ -60,6 +60,12 @@ public:
     // The goods table changed, or the goods list is asked for anew: the list
     // refills itself, row i from record i.
     TDataNotice GoodsChanged;
+    // store was re-read with what other workplaces added or deleted: lists
+    // that name its records by number are made anew.
+    TDataNotice DocumentsReread;
+    // Re-reads store when another workplace wrote it since it was last read,
+    // and says so through DocumentsReread. Cheap when nothing changed.
+    void SyncDocuments();
 
     void DataModuleCreate(TObject* Sender);
     void DataModuleDestroy(TObject* Sender);

@@ -65,6 +65,27 @@ QStringList MemoLines(const QString& memo)
     return lines;
 }
 
+// The lines as this program stores them: at least the header row, six cells or
+// seven with the discount column, one cell a line. Anything else is no
+// document's lines, and storing it back would replace them with none.
+QStringList StoredLines(const QString& field, const QString& memo)
+{
+    const QStringList lines = MemoLines(memo);
+    const int cols = lines.size() > 5 && (lines[5].compare(QStringLiteral("Отстъпка %"), Qt::CaseInsensitive) == 0 ||
+                                          lines[5].compare(QStringLiteral("Discount %"), Qt::CaseInsensitive) == 0)
+                         ? 7
+                         : 6;
+    const bool text = std::none_of(memo.begin(), memo.end(), [](QChar c) {
+        return (c < u' ' && c != u'\r' && c != u'\n' && c != u'\t') || c == QChar::ReplacementCharacter;
+    });
+    if (lines.size() < cols || !text)
+        throw LoadError{QStringLiteral("полето „%1“ е повредено: в него няма редовете на документа. "
+                                       "Записаният документ остава непроменен; ако ви трябва, издайте го отново "
+                                       "като нов документ")
+                            .arg(field)};
+    return lines;
+}
+
 // Reads the current record of store.
 StoredDocument ReadStoredDocument(TTable* store, int companies)
 {
@@ -122,7 +143,7 @@ StoredDocument ReadStoredDocument(TTable* store, int companies)
     d.companyText = text("Firm.db index");
     if (const int company = TOrderForm::StoredCompany(d.companyText, companies))
         d.company = company;
-    d.lines = MemoLines(store->FieldByName(QStringLiteral("Стоки и Услуги"))->AsMemo());
+    d.lines = StoredLines(QStringLiteral("Стоки и Услуги"), store->FieldByName(QStringLiteral("Стоки и Услуги"))->AsMemo());
     d.noticeLines = MemoLines(store->FieldByName(QStringLiteral("Str2"))->AsMemo());
     return d;
 }

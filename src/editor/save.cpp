@@ -170,6 +170,11 @@ int TOrderForm::FindStoredDocument(int company, const QString& number, int own) 
     return last;
 }
 
+bool TOrderForm::DeletedSinceLoaded(int own, const QString& number) const
+{
+    return LoadedRecNo != 0 && own == 0 && number == LoadedRecord.number && ComboBox2->Text() == LoadedRecord.kind;
+}
+
 struct TOrderForm::TSavePlan {
     int company = 0;
     TNumberSeries series = TNumberSeries::Invoice;
@@ -177,6 +182,7 @@ struct TOrderForm::TSavePlan {
     QString counterField;
     bool withCustomer = false;
     int approved = 0;  // the record the user agreed to overwrite
+    bool restore = false;  // the user agreed to store a deleted document again
     // What the last decision found.
     int found = 0;
     QString number;  // the number the document is stored under
@@ -185,7 +191,7 @@ struct TOrderForm::TSavePlan {
 };
 
 struct TOrderForm::TSaveStep {
-    enum { Go, Refuse, AskOverwrite, AskCustomer } kind = Go;
+    enum { Go, Refuse, AskOverwrite, AskCustomer, AskRestore } kind = Go;
     QString text;
     int found = 0;
 };
@@ -223,6 +229,13 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     if (!IsTenDigits(number))
         return {TSaveStep::Refuse, QStringLiteral("Номерът на документа трябва да се състои от 10 цифри.")};
 
+    // Never stored back in silence: whoever deleted it meant it gone.
+    if (!found && !plan.restore && DeletedSinceLoaded(own, number))
+        return {TSaveStep::AskRestore,
+                QStringLiteral("%1 № %2 е изтрит от регистъра, докато беше отворен тук "
+                               "(на друго работно място или във „Всички Документи“).\n"
+                               "Да го запиша ли отново в регистъра?")
+                    .arg(ComboBox2->Text(), number)};
     if (found && found != plan.approved && !(found == own && !askOverwrite)) {
         const auto text = [store, found](const char* field) {
             return store->FieldByName(QString::fromUtf8(field))->TextAt(found);
@@ -304,6 +317,11 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
             if (MessageBox(this, step.text, QString(), TMsgIcon::Warning, TMsgButtons::YesNoCancel) != mrYes)
                 return false;
             plan.approved = step.found;
+            return true;
+        case TSaveStep::AskRestore:
+            if (MessageBox(this, step.text, QString(), TMsgIcon::Warning, TMsgButtons::YesNoCancel) != mrYes)
+                return false;
+            plan.restore = true;
             return true;
         case TSaveStep::AskCustomer:
             if (MessageBox(this, step.text, QString(), TMsgIcon::Warning, TMsgButtons::YesNo) != mrYes)

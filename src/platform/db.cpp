@@ -474,6 +474,7 @@ struct TTable::Impl {
     TDatabaseTransaction* tx = nullptr;
 
     std::vector<qint64> rows;  // keys in record order (ascending)
+    qint64 readVersion = -1;   // the file's data version when rows were read; -1 unknown
     int cur = -1;
     bool bof = true;
     bool eof = true;
@@ -552,8 +553,20 @@ struct TTable::Impl {
         return s;
     }
 
+    // Changes whenever another connection commits to the file.
+    qint64 DataVersion()
+    {
+        Stmt q(own, QStringLiteral("PRAGMA data_version"), path);
+        int rc = sqlite3_step(q.stmt);
+        if (rc != SQLITE_ROW)
+            Fail(own, rc, path);
+        return sqlite3_column_int64(q.stmt, 0);
+    }
+
     void LoadRows()
     {
+        // Taken before the read: a write in between only costs one more read later.
+        readVersion = conn == own ? DataVersion() : -1;
         Stmt q(conn, QStringLiteral("SELECT \"__row\" FROM %1 ORDER BY \"__row\"").arg(Records()), path);
         std::vector<qint64> keys;
         keys.reserve(rows.size());
@@ -1339,6 +1352,19 @@ void TTable::Resync()
                                  .arg(TableFile(d_->path)));
     d_->Reload();
     NotifyLinks(Notice::Record);
+}
+
+bool TTable::ResyncIfChanged()
+{
+    CheckActive();
+    Impl& d = *d_;
+    if (d.Editing() || d.tx || d.conn != d.own)
+        return false;
+    if (d.readVersion >= 0 && d.DataVersion() == d.readVersion)
+        return false;
+    d.Reload();
+    NotifyLinks(Notice::Record);
+    return true;
 }
 
 void TTable::MoveTo(int index)

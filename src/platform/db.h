@@ -158,6 +158,10 @@ public:
     // Re-reads the file's records (what other workplaces wrote) and stays on
     // the current record; no events. Not while editing.
     void Resync();
+    // As Resync, but only when another connection wrote the file since the
+    // records were last read; cheap otherwise. Whether it re-read. Never while
+    // editing or inside a database transaction (false).
+    bool ResyncIfChanged();
     void First();
     void Prior();
     void Next();

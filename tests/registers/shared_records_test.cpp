@@ -152,4 +152,46 @@ TEST_F(SharedRecords, TheLaterOkOfAFieldChangedElsewhereIsRefusedAndKeepsTheTypi
     FillFirm->CancelButton->Click();
 }
 
+TEST_F(SharedRecords, DocumentsAddedOrDeletedElsewhereShowAndADeletedOneComesBackOnlyWhenAsked)
+{
+    AddSampleCompany();
+    for (int n = 1; n <= 2; ++n) {
+        NewDocument();
+        OrderForm->Edit1->SetText(QStringLiteral("Бета ООД"));
+        ASSERT_TRUE(OrderForm->SaveWithCustomer(true));
+    }
+    Main->ReportBtn->Click();
+    Main->SpeedButton7->Click();
+    ASSERT_TRUE(OrderForm->LoadDocument(1));
+    // The other workplace deletes invoice 1 and stores invoice 3.
+    ASSERT_EQ(Elsewhere([this] {
+                  const auto t = FileTable("Store.DB");
+                  t->Delete();
+                  t->Append();
+                  Set(t.get(), "Клиент", QStringLiteral("Бета ООД"));
+                  Set(t.get(), "Num", QStringLiteral("0000000003"));
+                  t->Post();
+              }), 0);
+    QApplication::setActiveWindow(OrderForm);
+    QApplication::setActiveWindow(CustForm);
+    EXPECT_EQ(Sort->DBCtrlGrid1->PanelRecord(1), 2);
+    EXPECT_EQ(CustForm->StringGrid1->Cells(1, 1), QStringLiteral("0000000002"));
+    EXPECT_EQ(CustForm->StringGrid1->Cells(1, 2), QStringLiteral("0000000003"));
+    // Changed and saved here: asked first; No and Cancel store nothing.
+    OrderForm->Edit8->SetText(QStringLiteral("Получил Иван"));
+    TestDialogs().answers = {mrNo, mrCancel, mrYes};
+    OrderForm->Save->Click();
+    EXPECT_FALSE(OrderForm->SaveWithCustomer(false));
+    EXPECT_EQ(CountInFile("Store.DB"), 2);
+    EXPECT_TRUE(OrderForm->Save->Enabled());
+    // Yes stores it again, once.
+    OrderForm->Save->Click();
+    ASSERT_TRUE(OrderForm->SaveWithCustomer(false));
+    ASSERT_EQ(Boxes().size(), 3);
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("№ 0000000001 е изтрит")));
+    ASSERT_EQ(CountInFile("Store.DB"), 3);
+    EXPECT_EQ(InFile("Store.DB", "Num", 3), QStringLiteral("0000000001"));
+    EXPECT_EQ(InFile("Store.DB", "Получател", 3), QStringLiteral("Получил Иван"));
+}
+
 }  // namespace
