@@ -474,15 +474,17 @@ void TSort::CalcStatistics()
     };
     const int unreadCount = leftOut(unread);
     const int undatedCount = leftOut(undated - unread);
-    QStringList parts;
-    if (unreadCount > 0)
-        parts.append(LeftOutText(unreadCount) + QStringLiteral(" или ставка"));
-    if (undatedCount > 0)
-        parts.append(LeftOutDateText(undatedCount));
-    f->Label1->SetCaption(parts.isEmpty() ? QString()
-                                          : QStringLiteral("Графиката е без ") + parts.join(QStringLiteral(" и ")) +
-                                                QLatin1Char('.'));
-    f->Label1->SetVisible(!parts.isEmpty());
+    // Two lines under the print buttons: both kinds together are counted as one.
+    QString leftOutNote;
+    if (unreadCount > 0 && undatedCount > 0)
+        leftOutNote = QStringLiteral("%1 документа с неразчетени данни").arg(unreadCount + undatedCount);
+    else if (unreadCount > 0)
+        leftOutNote = LeftOutText(unreadCount) + QStringLiteral(" или ставка");
+    else if (undatedCount > 0)
+        leftOutNote = LeftOutDateText(undatedCount);
+    f->Label1->SetCaption(leftOutNote.isEmpty() ? QString()
+                                                : QStringLiteral("Графиката е без ") + leftOutNote + QLatin1Char('.'));
+    f->Label1->SetVisible(!leftOutNote.isEmpty());
     for (int m = 0; m < 12; ++m) {
         // Money, not floating-point noise: a fully credited month is exactly 0.
         f->Series1->Add(double(RoundToCents(paid[size_t(m)])) / 100.0, MonthNames()[m], kGreen);
