@@ -311,8 +311,8 @@ QString ExtractLine(TStatForm* f, const ExtractEntry& e)
 {
     const StatRecord& r = *e.record;
     int& lines = e.paid ? f->PaidLines : f->UnpaidLines;
-    QString head = QString::number(++lines) + QStringLiteral(".Клиент: ") + r[cCustomer] +
-                         QStringLiteral(", ф.N. ") + r[cNum];
+    QString head =
+        QString::number(++lines) + QStringLiteral(".Клиент: ") + r[cCustomer] + QStringLiteral(", ф.N. ") + r[cNum];
     if (e.undated) {
         ++(e.paid ? f->PaidUndated : f->UnpaidUndated);
         return head + QStringLiteral(", неразчетена дата „") + r[cDate] + QStringLiteral("“");
