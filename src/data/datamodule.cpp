@@ -73,10 +73,15 @@ QString DefaultDataFolder() { return InstallPath(QStringLiteral("DB")); }
 
 bool ReadCurrencyRate(const QString& text, double& rate)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\d+(?:[.,]\\d+)?$"));
+    // Digit groups may be parted by a blank, a no-break or a narrow no-break
+    // space, as the limit is written in the message ("100 000").
+    static const QRegularExpression plain(
+        QStringLiteral("^(?:\\d+|\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+)(?:[.,]\\d+)?$"));
     QString t = text.trimmed();
     if (!plain.match(t).hasMatch())
         return false;
+    static const QRegularExpression groups(QStringLiteral("[ \\x{00A0}\\x{202F}]"));
+    t.remove(groups);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = t.toDouble(&ok);
@@ -314,6 +319,10 @@ void TDataModule1::LabelForeignFields()
         {Tableae, "Resp.Person", "МОЛ (английски данни)"},
         {Tableae, "Place of publishment", "Местоиздаване (английски данни)"},
         {Tableae, "logo", "Лого (английски данни)"},
+        // As the edit windows caption them.
+        {stock, "Продажна цена", "Цена"},
+        {stock, "Описание на стока/услуга", "Описание на стоката/услугата"},
+        {cust, "Лице", "Лице за контакт"},
         {details, "Bank", "Банка"},
         {details, "SWIFT", "SWIFT/BIC"},
         {store, "Num", "Номер"},

@@ -113,7 +113,8 @@ private:
 extern TDataModule1* DataModule1;
 
 // A currency rate (leva per unit) typed with '.' or ',' as decimal mark, blanks
-// around it allowed: false unless it is a plain number from 0,0001 to 100 000.
+// around it and between groups of three digits allowed: false unless it is a
+// plain number from 0,0001 to 100 000.
 bool ReadCurrencyRate(const QString& text, double& rate);
 // What the user is told about a rate text that ReadCurrencyRate refuses.
 QString InvalidCurrencyRateText(const QString& text);

@@ -26,7 +26,7 @@ QDate ParseStoredDate(const QString& field, const QString& text)
 {
     const QDate date = StoredDate(text);
     if (!date.isValid())
-        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е дата").arg(field, text)};
+        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е дата").arg(field, Excerpt(text))};
     return date;
 }
 
@@ -38,7 +38,7 @@ bool ParseStoredFlag(const QString& field, const QString& text)
     try {
         return StrToBool(text);
     } catch (const Exception&) {
-        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е „True“ или „False“").arg(field, text)};
+        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е „True“ или „False“").arg(field, Excerpt(text))};
     }
 }
 
@@ -100,7 +100,7 @@ StoredDocument ReadStoredDocument(TTable* store, int companies)
     // The number box holds exactly ten digits: anything else would be printed
     // and stored again as another number.
     if (d.number.size() != 10 || !IsDigits(d.number))
-        throw LoadError{QStringLiteral("номерът „%1“ не се състои от 10 цифри").arg(d.number)};
+        throw LoadError{QStringLiteral("номерът „%1“ не се състои от 10 цифри").arg(Excerpt(d.number))};
     d.date = date("От дата");
     d.taxDateShown = flag("Дата на д.с.?");
     d.taxDate = date("Дата на данъчното събитие");
@@ -119,7 +119,7 @@ StoredDocument ReadStoredDocument(TTable* store, int companies)
         !std::all_of(d.noticeNumber.begin(), d.noticeNumber.end(),
                      [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'_' || c == u' '; }))
         throw LoadError{QStringLiteral("номерът на фактурата към известието „%1“ не се състои от 10 цифри")
-                            .arg(d.noticeNumber)};
+                            .arg(Excerpt(d.noticeNumber))};
     d.customer = text("Клиент");
     d.customerVat = text("Ин по ЗДДС /к/");
     d.customerId = text("ИН /к/");
@@ -137,7 +137,7 @@ StoredDocument ReadStoredDocument(TTable* store, int companies)
         // Written under either decimal separator, depending on the workplace's locale.
         const QString rate = NormalizeDecimalText(text("CurrencyRate"));
         if (rate.isEmpty() || StrToFloat(rate) <= 0)
-            throw LoadError{QStringLiteral("курсът „%1“ не е положително число").arg(text("CurrencyRate"))};
+            throw LoadError{QStringLiteral("курсът „%1“ не е положително число").arg(Excerpt(text("CurrencyRate")))};
         d.currencyRate = StrToFloat(rate);
     }
     d.companyText = text("Firm.db index");
@@ -306,7 +306,7 @@ bool TOrderForm::LoadDocument(int recNo)
     if (!d.company)
         MessageBox(this,
                    QStringLiteral("Фирмата на документа („%1“) не е намерена. Документът е отворен с текущата фирма.")
-                       .arg(d.companyText),
+                       .arg(Excerpt(d.companyText)),
                    QString(), TMsgIcon::Warning);
     return true;
 }

@@ -241,12 +241,16 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
             return store->FieldByName(QString::fromUtf8(field))->TextAt(found);
         };
         const QString customer = text("Клиент").trimmed();
+        const QString total = text("Стойност /общо/").trimmed();
         return {TSaveStep::AskOverwrite,
                 QStringLiteral("Вече съществува ") + ComboBox2->Text() + QStringLiteral(" с този номер!") +
                     QLatin1Char('\n') +
-                    QStringLiteral("Ще бъде заменен документът %1 от %2 на стойност %3.")
-                        .arg(customer.isEmpty() ? QStringLiteral("без клиент") : QStringLiteral("за „%1“").arg(customer),
-                             text("От дата"), text("Стойност /общо/")) +
+                    QStringLiteral("Ще бъде заменен документът %1 от %2 %3.")
+                        .arg(customer.isEmpty() ? QStringLiteral("без клиент")
+                                                : QStringLiteral("за „%1“").arg(Excerpt(customer)),
+                             Excerpt(text("От дата").trimmed()),
+                             total.isEmpty() ? QStringLiteral("без стойност")
+                                             : QStringLiteral("на стойност ") + Excerpt(total)) +
                     QLatin1Char('\n') + QStringLiteral("Да презапиша ли промените?"),
                 found};
     }

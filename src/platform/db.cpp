@@ -104,18 +104,13 @@ QString ShownValue(const QVariant& v, TFieldType type)
 {
     if (v.isNull())
         return QStringLiteral("празно");
-    QString text;
     switch (type) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: text = FloatToStr(v.toDouble()); break;
+    case TFieldType::ftFloat: return QStringLiteral("„%1“").arg(FloatToStr(v.toDouble()));
+    case TFieldType::ftCurrency: return FormatFloat(QStringLiteral("0.00"), v.toDouble());  // money as money: "13,00"
     case TFieldType::ftBoolean: return v.toBool() ? QStringLiteral("да") : QStringLiteral("не");
     case TFieldType::ftGraphic: return QStringLiteral("друга картина");
-    default: text = v.toString(); break;
+    default: return QStringLiteral("„%1“").arg(Excerpt(v.toString()));
     }
-    constexpr int kLongest = 120;
-    if (text.size() > kLongest)
-        text = text.left(kLongest) + QStringLiteral("…");
-    return QStringLiteral("„%1“").arg(text);
 }
 
 QString FieldMissingText(const QString& field, const QString& path)
@@ -811,8 +806,7 @@ struct TTable::Impl {
     [[noreturn]] void FailChangedElsewhere(const std::vector<size_t>& clashes, const std::vector<QVariant>& now) const
     {
         QString text = QStringLiteral("Промяната не е записана: докато редактирахте, друго работно място промени "
-                                      "същия запис в таблица „%1“. Сега в него е записано:")
-                           .arg(TableFile(path));
+                                      "същия запис. Сега в него е записано:");
         for (size_t c : clashes)
             text += QStringLiteral("\n%1: %2").arg(fields[c]->DisplayLabel(), ShownValue(now[c], fields[c]->DataType()));
         text += QStringLiteral("\nОткажете промяната, за да видите записаното, и я направете отново, ако искате да го "

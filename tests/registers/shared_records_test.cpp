@@ -45,7 +45,8 @@ protected:
         ASSERT_EQ(TestDialogs().boxes.size(), 1u);
         const QString text = TestDialogs().boxes[0].text;
         EXPECT_TRUE(text.contains(QStringLiteral("друго работно място"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(file))) << text.toStdString();
+        // The field as the window names it, never the table's file.
+        EXPECT_FALSE(text.contains(file, Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_TRUE(text.contains(stored)) << text.toStdString();
         ResetTestDialogs();
     }
@@ -88,7 +89,7 @@ TEST_F(SharedRecords, TheLaterOkOfAFieldChangedElsewhereIsRefusedAndKeepsTheTypi
     ChangeElsewhere("stock.db", 1, {{"Продажна цена", QStringLiteral("12")}});
     Retype(EditStockForm->DBEdit5, QStringLiteral("15"));
     Press(EditStockForm->OKButton);
-    ExpectRefusalShowing(QStringLiteral("stock.db"), QStringLiteral("Продажна цена: „12“"));
+    ExpectRefusalShowing(QStringLiteral("stock.db"), QStringLiteral("\nЦена: 12,00\n"));
     EXPECT_TRUE(EditStockForm->isVisible());
     EXPECT_EQ(EditStockForm->DBEdit5->Text(), QStringLiteral("15"));
     EXPECT_EQ(InFile("stock.db", "Продажна цена", 1), QStringLiteral("12"));
