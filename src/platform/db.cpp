@@ -1233,14 +1233,14 @@ void TTable::Open()
                                          .arg(f->FieldName(), TableFile(path)) +
                                      kChooseDataFolder);
         }
-        for (const QStringList& names : d.indexes)
-            MakeIndex(db, names, defs);
         d.own = d.conn = db;
         d.schema = QStringLiteral("main");
         d.path = path;
         d.LoadRows();
         RemoveLeftoverJournal(db, path);
         RemoveOrphanSuperJournals(info.absolutePath());
+        for (const QStringList& names : d.indexes)
+            MakeIndex(db, names, defs);
     } catch (...) {
         d.own = d.conn = nullptr;
         d.rows.clear();
