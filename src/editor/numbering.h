@@ -27,8 +27,8 @@ QString NextNumber(const QString& counter);
 
 class TTable;
 // The highest ten-digit number the register store holds for own company
-// company (of companies) under any kind of the series; "" when none. A few
-// index seeks, however many documents the register holds.
+// number company (of companies) under any kind of the series; "" when none.
+// A few index seeks, however many documents the register holds.
 QString LastStoredNumber(const TTable* store, TNumberSeries series, int company, int companies);
 
 // The kind as it can be stored and compared: a lone half of a UTF-16 pair

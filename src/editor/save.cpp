@@ -264,7 +264,7 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
 // Why a new document went in under another number than the proposed one.
 QString TOrderForm::RenumberedText(const QString& typed, const TSavePlan& plan)
 {
-    const QString stored = QStringLiteral("Документът е запазен под номер %1.").arg(plan.number);
+    const QString done = QStringLiteral("Документът е запазен под номер %1.").arg(plan.number);
     if (CounterValue(plan.stored) > CounterValue(plan.counter))
         return QStringLiteral("Броячът „%1“ на фирмата (%2) изостава от регистъра на документите, където последният "
                               "документ от серията е с номер %3. Документът е запазен под следващия номер %4 и "
@@ -272,13 +272,13 @@ QString TOrderForm::RenumberedText(const QString& typed, const TSavePlan& plan)
             .arg(CounterName(plan.series), plan.counter.isEmpty() ? QStringLiteral("празен") : plan.counter,
                  plan.stored, plan.number);
     if (!IsTenDigits(typed))
-        return stored;
+        return done;
     if (plan.stored >= typed)
         return QStringLiteral("Номер %1 вече е използван: междувременно е записан друг документ от серията. ").arg(typed) +
-               stored;
+               done;
     return QStringLiteral("Междувременно броячът „%1“ на фирмата е вдигнат до %2 и номер %3 вече е зад него. ")
                .arg(CounterName(plan.series), plan.counter, typed) +
-           stored;
+           done;
 }
 
 bool TOrderForm::SaveDocument(bool askOverwrite)
