@@ -142,6 +142,9 @@ TDataModule1::TDataModule1(TComponent* owner) : TDataModule(owner)
     for (TField* hidden : {stockBDEDesigner, stockBDEDesigner2, stockBDEDesigner5})
         hidden->SetVisible(false);
 
+    // The save finds the last number of a company's series in one seek.
+    store->DeclareIndex({QStringLiteral("Firm.db index"), QStringLiteral("Документ"), QStringLiteral("Num")});
+
     // ae.db gets its field definitions only when it has to be created.
     Tableae->SetTableName(QString());
 

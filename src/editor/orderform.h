@@ -247,6 +247,7 @@ private:
     struct TSavePlan;
     struct TSaveStep;
     TSaveStep DecideSave(TSavePlan& plan, bool askOverwrite) const;
+    static QString RenumberedText(const QString& typed, const TSavePlan& plan);
     // The record's fields as the editor would write them, in the table's order.
     std::vector<std::pair<QString, QString>> DocumentValues(int company, const QString& number,
                                                             const QString& lines, const QString& notice);

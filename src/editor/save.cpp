@@ -120,6 +120,9 @@ QString CounterName(TNumberSeries series)
     return QStringLiteral("Проформа №");
 }
 
+// A counter text as a number: empty is 0.
+double CounterValue(const QString& counter) { return counter.isEmpty() ? 0.0 : StrToFloat(counter); }
+
 }  // namespace
 
 int TOrderForm::FindOwnRecord() const
@@ -187,6 +190,7 @@ struct TOrderForm::TSavePlan {
     int found = 0;
     QString number;  // the number the document is stored under
     QString counter;
+    QString stored;  // the series' last number in the register, when sought
     int customer = 0;
 };
 
@@ -213,16 +217,20 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     // A proposed number that another workplace took meanwhile, or that its
     // series has passed, is not what the user chose: the next free one is.
     const bool proposed = !ProposedNumber.isEmpty() && typed == ProposedNumber;
+    // The series' numbers in the register count too: the counter may be behind
+    // them (lowered by hand, a company table restored from a copy).
+    const QString stored = proposed && !(found && found == own)
+                               ? LastStoredNumber(store, plan.series, plan.company, DataModule1->firm->RecordCount())
+                               : QString();
+    const QString last = CounterValue(stored) > CounterValue(counter) ? stored : counter;
     if (proposed && !(found && found == own) &&
-        (found || !IsTenDigits(typed) || (!counter.isEmpty() && StrToFloat(counter) >= StrToFloat(typed)))) {
-        QString next = NextNumber(counter);
-        while (next.size() == 10 && FindStoredDocument(plan.company, next, 0))
-            next = NextNumber(next);
+        (found || !IsTenDigits(typed) || (!last.isEmpty() && CounterValue(last) >= StrToFloat(typed)))) {
+        const QString next = NextNumber(last);
         if (next.size() > 10)
             return {TSaveStep::Refuse,
                     QStringLiteral("Номерата от серията „%1“ на фирмата са изчерпани: последният е %2. "
                                    "Документът не е запазен. Изберете друга фирма или друг вид документ.")
-                        .arg(CounterName(plan.series), counter)};
+                        .arg(CounterName(plan.series), last)};
         number = next;
         found = 0;
     }
@@ -265,8 +273,29 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     plan.found = found;
     plan.number = number;
     plan.counter = counter;
+    plan.stored = stored;
     plan.customer = customer;
     return {};
+}
+
+// Why a new document went in under another number than the proposed one.
+QString TOrderForm::RenumberedText(const QString& typed, const TSavePlan& plan)
+{
+    const QString done = QStringLiteral("Документът е запазен под номер %1.").arg(plan.number);
+    if (CounterValue(plan.stored) > CounterValue(plan.counter))
+        return QStringLiteral("Броячът „%1“ на фирмата (%2) изостава от регистъра на документите, където последният "
+                              "документ от серията е с номер %3. Документът е запазен под следващия номер %4 и "
+                              "броячът е вдигнат до него.")
+            .arg(CounterName(plan.series), plan.counter.isEmpty() ? QStringLiteral("празен") : plan.counter,
+                 plan.stored, plan.number);
+    if (!IsTenDigits(typed))
+        return done;
+    if (plan.stored >= typed)
+        return QStringLiteral("Номер %1 вече е използван: междувременно е записан друг документ от серията. ").arg(typed) +
+               done;
+    return QStringLiteral("Междувременно броячът „%1“ на фирмата е вдигнат до %2 и номер %3 вече е зад него. ")
+               .arg(CounterName(plan.series), plan.counter, typed) +
+           done;
 }
 
 bool TOrderForm::SaveDocument(bool askOverwrite)
@@ -427,13 +456,7 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
     ProposedNumber.clear();
     Save->SetEnabled(false);
     if (renumbered)
-        MessageBox(this,
-                   (IsTenDigits(typed)
-                        ? QStringLiteral("Номер %1 вече е използван: междувременно е записан друг документ от серията. ")
-                              .arg(typed)
-                        : QString()) +
-                       QStringLiteral("Документът е запазен под номер %1.").arg(plan.number),
-                   QString(), TMsgIcon::Information);
+        MessageBox(this, RenumberedText(typed, plan), QString(), TMsgIcon::Information);
     return true;
 }
 
