@@ -98,13 +98,15 @@ bool TInstallLock::TryLock(const QString& folder)
     return true;
 }
 
-THandover AwaitHandover(TStartedProgram& program, int silenceMs)
+THandover AwaitHandover(TStartedProgram& program, int silenceMs, int limitMs)
 {
     const pid_t pid = pid_t(program.pid);
     bool reaped = false;
     THandover result = THandover::Silent;
     QElapsedTimer quiet;
     quiet.start();
+    QElapsedTimer all;
+    all.start();
     for (;;) {
         pollfd pending{program.reportFd, POLLIN, 0};
         ::poll(&pending, 1, 20);
@@ -136,7 +138,7 @@ THandover AwaitHandover(TStartedProgram& program, int silenceMs)
             result = THandover::Ended;
             break;
         }
-        if (quiet.elapsed() >= silenceMs)
+        if (quiet.elapsed() >= silenceMs || all.elapsed() >= limitMs)
             break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

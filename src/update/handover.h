@@ -27,9 +27,9 @@ private:
 
 enum class THandover { Up, Ended, Silent };
 // Waits, with the windows answering, until the started program reports its
-// main window up, ends, or sends nothing for silenceMs (it says every second
-// that it is alive). One that did not come up is stopped.
-THandover AwaitHandover(TStartedProgram& program, int silenceMs);
+// main window up, ends, sends nothing for silenceMs (it says every second that
+// it is alive) or limitMs have gone by. One that did not come up is stopped.
+THandover AwaitHandover(TStartedProgram& program, int silenceMs, int limitMs);
 
 // In every start: takes the report channel an update passed (if any) and keeps
 // saying that this program is alive; once the main window has been painted,

@@ -355,7 +355,7 @@ TUpdateI::Outcome TUpdateI::Install()
         Progress->Label1->SetCaption(QStringLiteral("Стартиране на новата версия..."));
         Progress->Button1->SetEnabled(false);  // it runs already: no stopping half way
     }
-    if (AwaitHandover(started, HandoverSilenceMs) != THandover::Up) {
+    if (AwaitHandover(started, HandoverSilenceMs, HandoverLimitMs) != THandover::Up) {
         putBack();
         return Outcome::NotRunnable;
     }

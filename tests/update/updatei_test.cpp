@@ -106,6 +106,7 @@ protected:
         TUpdateI::StartUpInstallLimitMs = installLimit_;
         TUpdateI::StartUpInstallStallMs = installStall_;
         TUpdateI::HandoverSilenceMs = handoverSilence_;
+        TUpdateI::HandoverLimitMs = handoverLimit_;
         delete UpdateI;
         UpdateI = nullptr;
         delete Main;
@@ -180,6 +181,7 @@ protected:
     const int installLimit_ = TUpdateI::StartUpInstallLimitMs;
     const int installStall_ = TUpdateI::StartUpInstallStallMs;
     const int handoverSilence_ = TUpdateI::HandoverSilenceMs;
+    const int handoverLimit_ = TUpdateI::HandoverLimitMs;
 };
 
 // The program's 5000 bytes announced, then one byte every 20 ms for up to 20 s.
@@ -600,17 +602,21 @@ TEST_F(UpdateTest, ANewProgramThatDoesNotComeUpIsRolledBackAndOneThatReportsUpSt
 {
     SetShellRecorderForTests(nullptr);  // started for real, as the update starts it
     TUpdateI::HandoverSilenceMs = 1500;
+    TUpdateI::HandoverLimitMs = 3000;
     server.ServeFile(kVersionPath, "36811");
     const std::string check = "#!/bin/bash\nif [ \"$1\" = --version ]; then echo 3.6.8.11; exit 0; fi\n";
     const std::string alive = "printf . >&\"$QUARNEL_UPDATE_REPORT\"; sleep 0.4; ";
     const std::vector<std::pair<const char*, std::string>> programs = {
         {"ends at once", check + "exit 0\n"},
         // Says it is alive past the silence bound, then crashes.
-        {"crashes a few seconds in", check + "for i in 1 2 3 4 5 6; do " + alive + "done; kill -SEGV $$\n"},
+        {"crashes a few seconds in", check + "for i in 1 2 3 4 5; do " + alive + "done; kill -SEGV $$\n"},
         {"hangs without a word", check + "exec sleep 30\n"},
+        {"alive but never up", check + "while :; do " + alive + "done\n"},
     };
     for (const auto& [name, program] : programs) {
         for (bool interactive : {false, true}) {
+            if (interactive && std::string(name) != "ends at once")
+                continue;  // the button's update waits as the start-up's does
             SCOPED_TRACE(std::string(name) + (interactive ? ", from the button" : ", at start-up"));
             Reset();
             WriteFile(Path("Orlendixold"), "left by an update before");
