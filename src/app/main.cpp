@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "platform/locale.h"
 #include "platform/sysutils.h"
+#include "update/handover.h"
 #include "update/updatei.h"
 
 #include <QLocale>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     }
     StartDir();  // the working directory the text files of defaults are read from
     TQtApplication app(argc, argv);
+    AnnounceStartUp();  // to an update waiting for this program, and the leftover it keeps
     LoadSystemLocale();
     LoadQtTranslations(QLocale::system().name());
     return WinMain();

@@ -11,6 +11,7 @@
 #include "registers/fillfirm.h"
 #include "registers/sort.h"
 #include "registers/stocks.h"
+#include "update/version.h"
 
 #include <QApplication>
 
@@ -19,6 +20,9 @@ TMain* Main = nullptr;
 TMain::TMain(TComponent* owner) : TForm(owner)
 {
     setupUi(this);
+    // The version is the build's, so that the update check compares the
+    // number this program really is.
+    SetCaption(Caption() + QLatin1Char(' ') + ProgramVersion());
     Loaded();
     BuildMenu();
     OnCreate = Handler(this, &TMain::FormCreate);

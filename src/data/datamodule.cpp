@@ -186,8 +186,6 @@ QString TDataModule1::Folder() const { return cust->DatabaseName(); }
 
 void TDataModule1::DataModuleCreate(TObject*)
 {
-    DeleteFile(InstallPath(QStringLiteral("Orlendixold")));
-
     // The start-up check is silent: a bad reply must not keep the tables closed.
     try {
         Main->CheckForUpdate(false);

@@ -13,6 +13,17 @@ void ShellOpen(const QString& path);
 // False when it could not be started (missing, not executable).
 bool StartProgram(const QString& exe);
 
+// A program started by StartReportingProgram. pid 0: a test recorder took
+// the start and nothing runs.
+struct TStartedProgram {
+    long pid = -1;
+    int reportFd = -1;  // this side of the channel, non-blocking; the caller closes it
+};
+// Starts a program as StartProgram does, as a child of this one in a session of
+// its own, with the environment variable `variable` naming its end of a
+// channel (a stream socket) it may report through. False when it could not be started.
+bool StartReportingProgram(const QString& exe, const char* variable, TStartedProgram& started);
+
 // While set, ShellOpen and StartProgram report to the recorder instead of
 // acting, with verb "open" or "start" and the path; a missing file is still
 // skipped (StartProgram then returns false). Pass nullptr to end recording.

@@ -28,7 +28,19 @@ void TMain::CheckForUpdate(bool interactive)
         progress->Hide();
     switch (UpdateI->Status) {
     case -1:
-        if (interactive)
+        if (!interactive)
+            break;
+        if (UpdateI->Fault == TUpdateI::NoAnswer::NotAVersion)
+            MessageBox(this,
+                       QStringLiteral("Сървърът не върна номер на версия.\nОпитайте отново по-късно; ако това се "
+                                      "повтаря, обърнете се към доставчика на програмата."),
+                       QString(), TMsgIcon::Warning);
+        else if (UpdateI->Fault == TUpdateI::NoAnswer::CutShort)
+            MessageBox(this,
+                       QStringLiteral("Връзката със сървъра прекъсна, преди да се получи номерът на версията.\n"
+                                      "Опитайте отново по-късно с бутона „Обновяване“."),
+                       QString(), TMsgIcon::Warning);
+        else
             MessageBox(this, QStringLiteral("Няма връзка със сървъра!"), QString(), TMsgIcon::Warning);
         break;
     case 0:

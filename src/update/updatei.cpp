@@ -10,8 +10,10 @@
 #include "platform/shell.h"
 #include "platform/stdctrls.h"
 #include "platform/sysutils.h"
+#include "update/handover.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -71,8 +73,6 @@ bool TUpdateProgress::KeepGoing()
     return !Cancelled;
 }
 
-QString ProgramVersion() { return QStringLiteral("3.6.8.10"); }
-
 std::optional<int> PackedVersionAnswer(const QByteArray& output)
 {
     static const QRegularExpression version(QStringLiteral("\\A\\d\\.\\d\\.\\d\\.\\d\\d\\z"));
@@ -89,8 +89,16 @@ std::optional<int> PackedVersionAnswer(const QByteArray& output)
 
 void RemoveLeftoverDownload()
 {
+    TInstallLock lock;
+    if (!lock.TryLock(Application->InstallDir()))
+        return;  // another workplace is updating: they are its own
     const QString name = kProgramPath.mid(kProgramPath.lastIndexOf(QLatin1Char('/')) + 1);
     QFile::remove(DownloadFile(InstallPath(name)));
+    // Each holds a link to a download; a pattern, as the check names them.
+    const QDir folder(Application->InstallDir());
+    for (const QFileInfo& check : folder.entryInfoList({QStringLiteral(".Orlendix-check-*")},
+                                                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+        QDir(check.filePath()).removeRecursively();
 }
 
 QString DefaultUpdateServer()
@@ -142,6 +150,7 @@ void TUpdateI::SetServer(const QString& address)
 void TUpdateI::FetchRemoteVersion(int timeLimitMs)
 {
     RemoteVersion.clear();
+    Fault = NoAnswer::NoConnection;
     THttpRequest http;
     http.SetTimeLimit(timeLimitMs);
     if (Progress) {
@@ -151,14 +160,17 @@ void TUpdateI::FetchRemoteVersion(int timeLimitMs)
     if (!http.Open(server_ + kVersionPath))
         return;
     // An error page or a reply of unknown length is no answer.
+    Fault = NoAnswer::NotAVersion;
     if (http.Status() != 200 || !http.ContentLength() || *http.ContentLength() > kMaxVersionReply)
         return;
     QByteArray data;
     char block[kBlock];
     for (;;) {
         const qint64 n = http.Read(block, kBlock);
-        if (n < 0)
+        if (n < 0) {
+            Fault = NoAnswer::CutShort;
             return;
+        }
         if (n == 0)
             break;
         // A zero byte ends the text of its block.
@@ -201,6 +213,8 @@ void TUpdateI::SpeedButton1Click(TObject*)
         Progress->Hide();
     if (outcome == Outcome::Cancelled)
         return;  // the user stopped it and knows
+    if (outcome == Outcome::Busy && StartingUp)
+        return;  // the next start finds the new version in place
     QString text = QStringLiteral("Обновяването на програмата не може да бъде извършено!");
     if (outcome == Outcome::TimedOut)
         text += QStringLiteral("\nСървърът за обновяване не изпрати новата версия навреме. Програмата продължава "
@@ -208,6 +222,12 @@ void TUpdateI::SpeedButton1Click(TObject*)
     else if (outcome == Outcome::NotRunnable)
         text += QStringLiteral("\nИзтеглената нова версия не се стартира правилно и не беше инсталирана. Програмата "
                                "продължава с досегашната си версия; опитайте отново по-късно с бутона „Обновяване“.");
+    else if (outcome == Outcome::Incomplete)
+        text += QStringLiteral("\nВръзката със сървъра прекъсна и новата версия не беше изтеглена докрай. Програмата "
+                               "продължава с досегашната си версия; опитайте отново по-късно с бутона „Обновяване“.");
+    else if (outcome == Outcome::Busy)
+        text += QStringLiteral("\nПрограмата се обновява в момента от друго работно място. Опитайте отново след "
+                               "малко с бутона „Обновяване“.");
     MessageBox(this, text, QString(), TMsgIcon::Error);
 }
 
@@ -225,6 +245,10 @@ TUpdateI::Outcome TUpdateI::Install()
     const QString dir = Application->InstallDir();
     const QString program = dir + QLatin1Char('/') + name;
     const QString old = dir + QLatin1Char('/') + kOldProgram;
+    // Held until the new program is up or the old one is back.
+    TInstallLock lock;
+    if (!lock.TryLock(dir))
+        return Outcome::Busy;
 
     THttpRequest http;
     if (StartingUp) {
@@ -236,13 +260,13 @@ TUpdateI::Outcome TUpdateI::Install()
         http.SetStallLimit(StartUpInstallStallMs);
         http.SetWaitHook([p = Progress] { return p->KeepGoing(); });
     }
-    const auto transferFailed = [&http] {
+    const auto transferFailed = [&http](Outcome otherwise) {
         if (http.Cancelled())
             return Outcome::Cancelled;
-        return http.TimedOut() ? Outcome::TimedOut : Outcome::Failed;
+        return http.TimedOut() ? Outcome::TimedOut : otherwise;
     };
     if (!http.Open(address))
-        return transferFailed();
+        return transferFailed(Outcome::Failed);
     if (http.Status() != 200 || !http.ContentLength() || *http.ContentLength() <= 0)
         return Outcome::Failed;
     const qint64 length = *http.ContentLength();
@@ -272,8 +296,8 @@ TUpdateI::Outcome TUpdateI::Install()
     char block[kBlock];
     for (;;) {
         const qint64 n = http.Read(block, kBlock);
-        if (n < 0)
-            return transferFailed();  // time-out, reset, or a body shorter than announced
+        if (n < 0)  // time-out, reset, or a body shorter than announced
+            return transferFailed(Outcome::Incomplete);
         if (n == 0)
             break;
         if (temp.write(block, n) != n)
@@ -286,7 +310,7 @@ TUpdateI::Outcome TUpdateI::Install()
     }
     http.Close();
     if (written != length)
-        return Outcome::Failed;
+        return Outcome::Incomplete;
     // On disk before the old program is moved aside.
     if (!temp.flush() || ::fsync(temp.handle()) != 0)
         return Outcome::Failed;
@@ -312,13 +336,28 @@ TUpdateI::Outcome TUpdateI::Install()
     }
     cleanup.keep = true;
 
-    if (!StartProgram(program)) {
-        // A new program that cannot start would be started at every launch
-        // too: put the old one back, so that the file matches what runs on.
+    // Answering "--version" is not running: until the new program's main window
+    // is up, the old one stays at hand and goes back in place of one that ends,
+    // crashes or hangs (it would fail every later start too).
+    const auto putBack = [&] {
         QFile::remove(program);
         if (hadProgram)
             Rename(old, program);
+    };
+    TStartedProgram started;
+    if (!StartReportingProgram(program, kReportVariable, started)) {
+        putBack();
         return Outcome::Failed;
+    }
+    if (started.pid == 0)
+        return Outcome::Installed;  // a test recorder took the start
+    if (Progress) {
+        Progress->Label1->SetCaption(QStringLiteral("Стартиране на новата версия..."));
+        Progress->Button1->SetEnabled(false);  // it runs already: no stopping half way
+    }
+    if (AwaitHandover(started, HandoverSilenceMs, HandoverLimitMs) != THandover::Up) {
+        putBack();
+        return Outcome::NotRunnable;
     }
     return Outcome::Installed;
 }

@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 
 #include "ui_updatei.h"
+#include "update/version.h"
 
 #include <QString>
 
@@ -37,6 +38,9 @@ public:
     int Status = -1;
     // The version file as received; the local number after a failed check.
     QString RemoteVersion;
+    // Why the last check had no usable answer (Status -1).
+    enum class NoAnswer { NoConnection, NotAVersion, CutShort };
+    NoAnswer Fault = NoAnswer::NoConnection;
 
     // Asks the server and compares its number with the main window's caption.
     // timeLimitMs > 0 bounds the whole request.
@@ -61,6 +65,11 @@ public:
 
     // The new program must answer its check within this time.
     static inline int ProgramCheckLimitMs = 5000;
+    // Started for real, the new program says every second that it is alive
+    // until its main window is up; this long without a word and it is given up.
+    static inline int HandoverSilenceMs = 30000;
+    // Nor is it waited for longer than this in all, alive or not.
+    static inline int HandoverLimitMs = 300000;
     // Shown while an update from the main window runs; nullptr otherwise.
     TUpdateProgress* Progress = nullptr;
 
@@ -68,7 +77,7 @@ public:
     std::function<bool(const QString& from, const QString& to)> Rename;
 
 private:
-    enum class Outcome { Installed, Failed, TimedOut, Cancelled, NotRunnable };
+    enum class Outcome { Installed, Failed, TimedOut, Cancelled, NotRunnable, Incomplete, Busy };
     Outcome Install();
     // Starts the downloaded file in its check mode: it must answer with the
     // version the server announced, in time.
@@ -78,12 +87,10 @@ private:
 
 extern TUpdateI* UpdateI;
 
-// Removes what a download killed half way left in the install folder.
+// Removes what a download or a check of the new program killed half way left
+// in the install folder, unless another workplace's update is under way.
 void RemoveLeftoverDownload();
 
-// This program's version, "3.6.8.10": the main window's caption ends with it,
-// and "Orlendix --version" prints it.
-QString ProgramVersion();
 // The answer of "Orlendix --version" as a packed number; nullopt when it is
 // not one version line.
 std::optional<int> PackedVersionAnswer(const QByteArray& output);

@@ -118,13 +118,13 @@ TEST_F(StartupTest, FirstStartCreatesAeDbAndOpensAllEightTables)
     EXPECT_EQ(Boxes(), 0);
 }
 
-TEST_F(StartupTest, LeftoverOfTheLastUpdateIsDeleted)
+TEST_F(StartupTest, LeftoverDownloadIsDeletedAndTheOldProgramKeptUntilTheWindowIsUp)
 {
     CreateShippedTables(DefaultFolder());
     WriteBytes(Path(QStringLiteral("Orlendixold")), "old program");
     WriteBytes(Path(QStringLiteral("Orlendix.download")), "half of a download killed with the program");
     CreateAllWindows();
-    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Orlendixold"))));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Orlendixold"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Orlendix.download"))));
 }
 
@@ -716,10 +716,10 @@ TEST_F(StartupTest, EveryButtonAndMenuItemRunsWithoutAnError)
     EXPECT_EQ(Boxes(), 0);
     EXPECT_FALSE(Application->Terminated());
 
-    // The update check from the menu says that the server is not reachable.
+    // The update check from the menu says that the server (the tests' stub) has no version.
     Main->SpeedButton9->Click();
     ASSERT_EQ(Boxes(), 1);
-    EXPECT_EQ(TestDialogs().boxes[0].text, QStringLiteral("Няма връзка със сървъра!"));
+    EXPECT_TRUE(TestDialogs().boxes[0].text.startsWith(QStringLiteral("Сървърът не върна номер на версия")));
     EXPECT_EQ(TestDialogs().boxes[0].caption, QStringLiteral("Quarnel"));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,10 +34,12 @@ TEST(UpdateAcceptance, TheProgramReplacesItselfWithTheServersVersionAndStartsIt)
 
     // The "new version" says where it was started from and in which working
     // directory, so that the test sees it run.
-    // Before it takes the program's place it must answer its check with its version.
+    // Before it takes the program's place it must answer its check with its
+    // version; started, it reports up as the program does once its window is.
     const std::string newProgram =
-        "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 3.6.8.11; exit 0; fi\n"
-        "d=\"$(dirname \"$0\")\"\n{ echo \"$0\"; pwd; } > \"$d/started.tmp\" && mv \"$d/started.tmp\" \"$d/started\"\n";
+        "#!/bin/bash\nif [ \"$1\" = --version ]; then echo 3.6.8.11; exit 0; fi\n"
+        "d=\"$(dirname \"$0\")\"\n{ echo \"$0\"; pwd; } > \"$d/started.tmp\" && mv \"$d/started.tmp\" \"$d/started\"\n"
+        "printf U >&\"$QUARNEL_UPDATE_REPORT\"\n";
     UpdateServer server;
     server.ServeFile("/VORNASOFT3/Orlendix.txt", "36811\n");
     server.ServeFile("/VORNASOFT3/Orlendix", newProgram);
@@ -75,6 +78,23 @@ TEST(UpdateAcceptance, TheProgramReplacesItselfWithTheServersVersionAndStartsIt)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(started)) << "the new version was not started";
     EXPECT_EQ(ReadAll(started).trimmed(), program.toUtf8() + '\n' + QFileInfo(workDir.path()).canonicalFilePath().toUtf8());
+
+    // Started by hand, the program clears what an update left once its window is up.
+    QFile::remove(program);
+    ASSERT_TRUE(QFile::copy(built, program));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral(".Orlendix-check-x1Y2z3")));
+    env.insert(QStringLiteral("QUARNEL_UPDATE_SERVER"), ClosedLocalAddress());
+    run.setProcessEnvironment(env);
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
+    const QDeadlineTimer up(20000);
+    while (QFileInfo::exists(old) && !up.hasExpired())
+        QThread::msleep(50);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral(".Orlendix-check-x1Y2z3"))));
+    EXPECT_EQ(run.state(), QProcess::Running);  // its window is up, nothing went wrong
+    run.kill();
+    run.waitForFinished();
 }
 
 }  // namespace

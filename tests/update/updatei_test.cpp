@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "platform/sysutils.h"
 #include "support/test_env.h"
+#include "update/handover.h"
 #include "update/update_server.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -35,6 +39,9 @@ const QString kTooSlow = kCannotUpdate + QStringLiteral(
     "опитайте отново по-късно с бутона „Обновяване“.");
 const QString kNotRunnable = kCannotUpdate + QStringLiteral(
     "\nИзтеглената нова версия не се стартира правилно и не беше инсталирана. Програмата продължава с досегашната "
+    "си версия; опитайте отново по-късно с бутона „Обновяване“.");
+const QString kIncomplete = kCannotUpdate + QStringLiteral(
+    "\nВръзката със сървъра прекъсна и новата версия не беше изтеглена докрай. Програмата продължава с досегашната "
     "си версия; опитайте отново по-късно с бутона „Обновяване“.");
 const QByteArray kOldProgram = "#!/bin/sh\n# the version that runs now\n";
 
@@ -98,6 +105,8 @@ protected:
         THttpRequest::ResetTimeouts();
         TUpdateI::StartUpInstallLimitMs = installLimit_;
         TUpdateI::StartUpInstallStallMs = installStall_;
+        TUpdateI::HandoverSilenceMs = handoverSilence_;
+        TUpdateI::HandoverLimitMs = handoverLimit_;
         delete UpdateI;
         UpdateI = nullptr;
         delete Main;
@@ -171,6 +180,8 @@ protected:
     int mainCloses = 0;
     const int installLimit_ = TUpdateI::StartUpInstallLimitMs;
     const int installStall_ = TUpdateI::StartUpInstallStallMs;
+    const int handoverSilence_ = TUpdateI::HandoverSilenceMs;
+    const int handoverLimit_ = TUpdateI::HandoverLimitMs;
 };
 
 // The program's 5000 bytes announced, then one byte every 20 ms for up to 20 s.
@@ -231,7 +242,13 @@ TEST_F(UpdateTest, VersionsArePackedFromTheCaptionAndReadFromPlainDigits)
                             "3.6.8.11", "٣٦٨١١"})
         EXPECT_EQ(ParseRemoteVersion(QString::fromUtf8(bad)), std::nullopt) << bad;
 
-    // What "Orlendix --version" prints is the caption's version.
+    // What "Orlendix --version" prints is the caption's version, and the build's.
+    QFile cache(QStringLiteral(QUARNEL_BUILD_DIR "/CMakeCache.txt"));
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    const QByteArray key = "\nCMAKE_PROJECT_VERSION:STATIC=";
+    const QByteArray text = cache.readAll();
+    const qsizetype at = text.indexOf(key) + key.size();
+    EXPECT_EQ(ProgramVersion(), QString::fromLatin1(text.mid(at, text.indexOf('\n', at) - at)));
     EXPECT_TRUE(Main->Caption().endsWith(QLatin1Char(' ') + ProgramVersion())) << Main->Caption().toStdString();
     EXPECT_EQ(PackedVersionAnswer(ProgramVersion().toLatin1() + '\n'), 36810);
     EXPECT_EQ(PackedVersionAnswer("3.6.8.11\r\n"), 36811);
@@ -321,6 +338,7 @@ TEST_F(UpdateTest, RepliesThatAreNoVersionCountAsNoAnswerAndNeverRaise)
 {
     server.ServeFile(kProgramPath, NewProgram());
     const std::string page = "<html><body>36811</body></html>";
+    const char* cutShort = "shorter than its length";
     const std::vector<std::pair<const char*, std::string>> replies = {
         {"404 page", UpdateServer::Head(404, "Content-Length: " + std::to_string(page.size()) + "\r\n") + page},
         {"404 with digits", UpdateServer::Head(404, "Content-Length: 5\r\n") + "36811"},
@@ -328,7 +346,7 @@ TEST_F(UpdateTest, RepliesThatAreNoVersionCountAsNoAnswerAndNeverRaise)
         {"redirect", UpdateServer::Head(302, "Location: /elsewhere\r\nContent-Length: 5\r\n") + "36811"},
         {"chunked", Chunked("36811")},
         {"no length, closed", UpdateServer::Head(200, "") + "36811"},
-        {"shorter than its length", UpdateServer::Head(200, "Content-Length: 10\r\n") + "36811"},
+        {cutShort, UpdateServer::Head(200, "Content-Length: 10\r\n") + "36811"},
         {"words after the number", UpdateServer::Head(200, "Content-Length: 9\r\n") + "36811 abc"},
         {"empty", UpdateServer::Head(200, "Content-Length: 0\r\n")},
         {"ten digits", UpdateServer::Head(200, "Content-Length: 10\r\n") + "9999999999"},
@@ -343,7 +361,11 @@ TEST_F(UpdateTest, RepliesThatAreNoVersionCountAsNoAnswerAndNeverRaise)
         EXPECT_NO_THROW(Main->CheckForUpdate(true));
         EXPECT_EQ(UpdateI->Status, -1);
         EXPECT_EQ(UpdateI->RemoteVersion, QStringLiteral("36810"));  // the local number
-        ExpectOneBox(kNoConnection, Main, TMsgIcon::Warning);
+        // The server did answer: the box says what came instead of a version.
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_TRUE(BoxTexts()[0].startsWith(name == cutShort ? QStringLiteral("Връзката със сървъра прекъсна")
+                                                              : QStringLiteral("Сървърът не върна номер на версия")))
+            << BoxTexts()[0].toStdString();
 
         ResetTestDialogs();
         EXPECT_NO_THROW(Main->CheckForUpdate(false));
@@ -439,8 +461,9 @@ TEST_F(UpdateTest, AnIncompleteDownloadKeepsTheOldProgramAndIsReported)
         Main->CheckForUpdate(false);  // reported even at start-up
 
         EXPECT_EQ(UpdateI->Status, 1);
+        const std::string n = name;
         ExpectFailedInstall({QStringLiteral("Orlendix"), QStringLiteral("Orlendixold")},
-                            std::string(name) == "stalls half way" ? kTooSlow : kCannotUpdate);
+                            n == "stalls half way" ? kTooSlow : n == "shorter than its length" ? kIncomplete : kCannotUpdate);
         EXPECT_EQ(ReadAll(Path("Orlendixold")), "left by an update before");
     }
 }
@@ -575,6 +598,62 @@ TEST_F(UpdateTest, ADownloadThatFailsItsCheckNeverReplacesTheProgramAndARealOneD
     EXPECT_EQ(mainCloses, 1);
 }
 
+TEST_F(UpdateTest, ANewProgramThatDoesNotComeUpIsRolledBackAndOneThatReportsUpStays)
+{
+    SetShellRecorderForTests(nullptr);  // started for real, as the update starts it
+    TUpdateI::HandoverSilenceMs = 1500;
+    TUpdateI::HandoverLimitMs = 3000;
+    server.ServeFile(kVersionPath, "36811");
+    const std::string check = "#!/bin/bash\nif [ \"$1\" = --version ]; then echo 3.6.8.11; exit 0; fi\n";
+    const std::string alive = "printf . >&\"$QUARNEL_UPDATE_REPORT\"; sleep 0.4; ";
+    const std::vector<std::pair<const char*, std::string>> programs = {
+        {"ends at once", check + "exit 0\n"},
+        // Says it is alive past the silence bound, then crashes.
+        {"crashes a few seconds in", check + "for i in 1 2 3 4 5; do " + alive + "done; kill -SEGV $$\n"},
+        {"hangs without a word", check + "exec sleep 30\n"},
+        {"alive but never up", check + "while :; do " + alive + "done\n"},
+    };
+    for (const auto& [name, program] : programs) {
+        for (bool interactive : {false, true}) {
+            if (interactive && std::string(name) != "ends at once")
+                continue;  // the button's update waits as the start-up's does
+            SCOPED_TRACE(std::string(name) + (interactive ? ", from the button" : ", at start-up"));
+            Reset();
+            WriteFile(Path("Orlendixold"), "left by an update before");
+            server.ServeFile(kProgramPath, program);
+            QElapsedTimer clock;
+            clock.start();
+            Main->CheckForUpdate(interactive);
+            EXPECT_LT(clock.elapsed(), 6000);
+            if (std::string(name) != "ends at once") {
+                EXPECT_GT(clock.elapsed(), 1500);  // it was waited for
+            }
+            ExpectFailedInstall({QStringLiteral("Orlendix")}, kNotRunnable);
+        }
+    }
+
+    // Reports up while the old program is still there: it stays.
+    Reset();
+    const std::string good = check + "[ -f \"$(dirname \"$0\")/Orlendixold\" ] && printf U >&\"$QUARNEL_UPDATE_REPORT\"; sleep 1\n";
+    server.ServeFile(kProgramPath, good);
+    Main->CheckForUpdate(false);
+    EXPECT_TRUE(TestDialogs().boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ReadAll(Path("Orlendix")), QByteArray::fromStdString(good));
+    EXPECT_EQ(ReadAll(Path("Orlendixold")), kOldProgram);  // for the new program to remove
+    EXPECT_EQ(mainCloses, 1);
+
+    // Another workplace is updating: silent at start-up, said from the button; nothing fetched.
+    Reset();
+    TInstallLock other;
+    ASSERT_TRUE(other.TryLock(folder_.path()));
+    Main->CheckForUpdate(false);
+    ExpectFailedInstall({QStringLiteral("Orlendix")}, QString());
+    Main->CheckForUpdate(true);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("друго работно място"))) << BoxTexts()[0].toStdString();
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{kVersionPath, kVersionPath}));
+}
+
 TEST_F(UpdateTest, TheButtonsUpdateKeepsTheWindowAnsweringAndCancelStopsItAtOnce)
 {
     server.ServeFile(kVersionPath, "36811");
@@ -646,17 +725,54 @@ TEST_F(UpdateTest, TheButtonsUpdateKeepsTheWindowAnsweringAndCancelStopsItAtOnce
     EXPECT_EQ(Files(), QStringList{QStringLiteral("Orlendix")});
 }
 
-TEST_F(UpdateTest, TheLeftoverOfTheLastUpdateIsDeletedAtTheNextStart)
+TEST_F(UpdateTest, TheLeftoversOfAnUpdateGoAtStartUpAndTheOldProgramOnlyOnceTheWindowIsUp)
 {
     CreateShippedTables(Path("DB"));
     WriteFile(Path("Orlendixold"), kOldProgram);
+    WriteFile(Path("Orlendix.download"), "half");
+    // A check killed half way leaves its folder with a link to the download.
+    ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral(".Orlendix-check-a1B2c3")));
+    WriteFile(Path(".Orlendix-check-a1B2c3/Orlendix"), "half");
+    const QStringList all = Files();
     // A reply that once stopped the tables from opening.
     server.ServeFile(kVersionPath, "36811 abc");
+    int channel[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, channel), 0);
+    qputenv(kReportVariable, QByteArray::number(channel[1]));
+    // The update that started this program holds the folder until it has read the report.
+    auto updating = std::make_unique<TInstallLock>();
+    ASSERT_TRUE(updating->TryLock(folder_.path()));
 
+    RemoveLeftoverDownload();
+    EXPECT_EQ(Files(), all);  // another workplace's update may be writing them
+    AnnounceStartUp();
+    EXPECT_TRUE(qgetenv(kReportVariable).isEmpty());
     DataModule1 = new TDataModule1(nullptr);
     DataModule1->DataModuleCreate(DataModule1);
+    EXPECT_EQ(Files(), all);
 
+    QByteArray report;
+    const auto await = [&](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (char c; ::read(channel[0], &c, 1) == 1;)
+                report += c;
+        } while (!done() && clock.elapsed() < 5000);
+    };
+    await([&] { return report.contains('.'); });
+    EXPECT_FALSE(report.contains('U'));  // alive, not up before its window is
+    Main->Show();
+    await([&] { return report.endsWith('U'); });
+    EXPECT_TRUE(report.startsWith('.') && report.endsWith('U')) << report.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path("Orlendixold")));
+    updating.reset();
+    await([&] { return !QFileInfo::exists(Path("Orlendixold")); });
     EXPECT_FALSE(QFileInfo::exists(Path("Orlendixold")));
+    ::close(channel[0]);
+    RemoveLeftoverDownload();
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("DB"), QStringLiteral("Orlendix")}));
     EXPECT_EQ(UpdateI->Status, -1);
     EXPECT_TRUE(TestDialogs().boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(DataModule1->Folder(), Path("DB"));

@@ -1,0 +1,3 @@
+#include "update/version.h"
+
+QString ProgramVersion() { return QStringLiteral(QUARNEL_VERSION); }
