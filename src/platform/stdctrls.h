@@ -212,6 +212,7 @@ public:
 protected:
     // Brings the lines up to date before code reads or changes them.
     virtual void SyncLines() {}
+    void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
@@ -353,6 +354,8 @@ protected:
 
 private:
     friend class TComboItems;
+    // The item whose text is text exactly, or -1.
+    int ItemOfText(const QString& text) const;
     void HookLineEdit();
     void UserTyped();
     void UserChose(int index);

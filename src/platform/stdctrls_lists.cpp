@@ -221,6 +221,12 @@ void TCustomMemo::LoadDesignProperties()
     SetScrollBars(ReadScrollBars(this, scrollBars_));
 }
 
+void TCustomMemo::keyPressEvent(QKeyEvent* e)
+{
+    if (!RedoOnCtrlY(this, e))
+        QPlainTextEdit::keyPressEvent(e);
+}
+
 void TCustomMemo::mouseReleaseEvent(QMouseEvent* e)
 {
     QPlainTextEdit::mouseReleaseEvent(e);
@@ -394,6 +400,9 @@ void TComboBox::HookLineEdit()
     if (!edit)
         return;
     edit->setCompleter(nullptr);  // the text is what the user types, nothing completed
+    // Qt picks the item matching the text when the focus leaves and reports it
+    // as chosen: leaving the box is no choice of the user's.
+    QObject::disconnect(edit, SIGNAL(editingFinished()), this, nullptr);
     edit->installEventFilter(this);
     QObject::connect(edit, &QLineEdit::textEdited, this, [this] { UserTyped(); });
 }
@@ -414,10 +423,20 @@ void TComboBox::SetItemIndex(int index)
         setEditText(index >= 0 ? itemText(index) : QString());
 }
 
+int TComboBox::ItemOfText(const QString& text) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i) == text)
+            return i;
+    return -1;
+}
+
 void TComboBox::SetText(const QString& text)
 {
     const QSignalBlocker block(this);
     if (isEditable()) {
+        // The item of that text is the one selected (or none), not the one before.
+        setCurrentIndex(ItemOfText(text));
         setEditText(text);
     } else {
         const int i = FindExact(text);
@@ -520,6 +539,8 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* e)
             key->accept();
             return true;
         }
+        if (RedoOnCtrlY(hooked_, key))
+            return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Not the combo's: Qt would select a matching item; the window may use it.
             key->ignore();
@@ -535,6 +556,8 @@ void TComboBox::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if (hooked_ && RedoOnCtrlY(hooked_, e))
+        return;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->ignore();
         return;

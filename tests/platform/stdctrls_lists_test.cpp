@@ -278,6 +278,18 @@ TEST(ComboBoxTest, UserTypingAndChoosing)
     EXPECT_EQ(combo.Text(), QStringLiteral("п"));
     combo.hide();
 
+    // A text set by code selects its own item; leaving the box is no choice,
+    // also after typing an item's text to the letter.
+    combo.SetText(QStringLiteral("в брой"));
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    combo.SetText(QString());
+    TypeChars(combo.lineEdit(), QStringLiteral("в брой"));
+    events.clear();
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(&combo, &out);
+    EXPECT_EQ(events, std::vector<QString>());
+    EXPECT_EQ(combo.ItemIndex(), -1);
+
     combo.OnChange = [](TObject*) { throw EConvertError(QStringLiteral("typed")); };
     EXPECT_NO_THROW(TypeChars(combo.lineEdit(), QStringLiteral("x")));
     ASSERT_EQ(TestDialogs().boxes.size(), 1u);
