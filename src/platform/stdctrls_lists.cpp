@@ -361,7 +361,7 @@ QStringList TComboItems::WidgetItems() const
     return out;
 }
 
-int TComboItems::WidgetIndex() const { return combo_->currentIndex(); }
+int TComboItems::WidgetIndex() const { return combo_->ItemIndex(); }
 QString TComboItems::WidgetText() const { return combo_->currentText(); }
 
 void TComboItems::EditWidget(int row, int count, const QStringList& items)
@@ -375,6 +375,7 @@ void TComboItems::EditWidget(int row, int count, const QStringList& items)
 void TComboItems::Restore(int index, const QString& text)
 {
     const QSignalBlocker block(combo_);
+    combo_->typedOver_ = false;
     combo_->setCurrentIndex(index);
     if (combo_->isEditable() && combo_->currentText() != text)
         combo_->setEditText(text);
@@ -418,6 +419,7 @@ void TComboBox::SetItemIndex(int index)
     if (index < 0 || index >= count())
         index = -1;
     const QSignalBlocker block(this);
+    typedOver_ = false;
     setCurrentIndex(index);
     if (isEditable())
         setEditText(index >= 0 ? itemText(index) : QString());
@@ -434,6 +436,7 @@ int TComboBox::ItemOfText(const QString& text) const
 void TComboBox::SetText(const QString& text)
 {
     const QSignalBlocker block(this);
+    typedOver_ = false;
     if (isEditable()) {
         // The item of that text is the one selected (or none), not the one before.
         setCurrentIndex(ItemOfText(text));
@@ -447,7 +450,7 @@ void TComboBox::SetText(const QString& text)
 
 QString TComboBox::SelectedText() const
 {
-    const int i = currentIndex();
+    const int i = ItemIndex();
     return i >= 0 ? itemText(i) : QString();
 }
 
@@ -481,20 +484,13 @@ void TComboBox::showPopup()
 void TComboBox::UserTyped()
 {
     // Typing leaves no item selected, even when the text matches one.
-    if (currentIndex() != -1) {
-        QLineEdit* edit = lineEdit();
-        const QString text = edit->text();
-        const int pos = edit->cursorPosition();
-        const QSignalBlocker block(this);
-        setCurrentIndex(-1);
-        edit->setText(text);
-        edit->setCursorPosition(pos);
-    }
+    typedOver_ = true;
     FireUser(OnChange, this);
 }
 
 void TComboBox::UserChose(int)
 {
+    typedOver_ = false;
     SafeCall([this] {
         if (OnClick)
             OnClick(this);
