@@ -178,8 +178,6 @@ TEST_F(StoredDocumentTest, APartialLastRowOfStoredLinesIsLoadedAndStoredAgain)
     EXPECT_EQ(OrderForm->StringGrid1->RowCount(), 2);
 }
 
-}  // namespace
-
 // Only a click through the kind box into the lines: the reopened document keeps its number and record.
 TEST_F(StoredDocumentTest, AReopenedDocumentKeepsItsNumberWhenTheFocusPassesTheKindBox)
 {
@@ -193,10 +191,9 @@ TEST_F(StoredDocumentTest, AReopenedDocumentKeepsItsNumberWhenTheFocusPassesTheK
     Store()->SetRecNo(rec);
     Sort->DBGrid1DblClick(Sort);
     OrderForm->activateWindow();
-    for (QWidget* w : {static_cast<QWidget*>(OrderForm->ComboBox2), static_cast<QWidget*>(OrderForm->StringGrid1)}) {
-        w->setFocus();
-        QCoreApplication::processEvents();
-    }
+    QCoreApplication::processEvents();
+    OrderForm->ComboBox2->setFocus();
+    OrderForm->StringGrid1->setFocus();
     ASSERT_TRUE(OrderForm->StringGrid1->isAncestorOf(OrderForm->focusWidget()));
     TestDialogs().answers.push_back(mrYes);
     OrderForm->Save->Click();
@@ -204,3 +201,5 @@ TEST_F(StoredDocumentTest, AReopenedDocumentKeepsItsNumberWhenTheFocusPassesTheK
     EXPECT_EQ(Field("Num", rec), QStringLiteral("0000000002"));
     EXPECT_EQ(Field(DataModule1->firm, "Проформа №", 1), QStringLiteral("0000000005"));
 }
+
+}  // namespace

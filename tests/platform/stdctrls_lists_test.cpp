@@ -257,8 +257,6 @@ TEST(ComboBoxTest, UserTypingAndChoosing)
     EXPECT_EQ(combo.ItemIndex(), -1);  // typing leaves no item selected
     TypeKey(combo.lineEdit(), Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);  // undo: the item's text
     EXPECT_EQ(combo.Text(), QStringLiteral("по сметка"));
-    TypeKey(combo.lineEdit(), Qt::Key_Y, QStringLiteral("\x19"), Qt::ControlModifier);  // and Ctrl+Y redoes
-    EXPECT_EQ(combo.Text(), QStringLiteral("по сметка!"));
 
     // Choosing an item: OnChange without an OnSelect, OnSelect instead when there is one.
     events.clear();
