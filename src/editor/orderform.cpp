@@ -89,6 +89,9 @@ QString TOrderForm::DocumentText() const
         TControl* c = AsControl(w);
         if (!c || w == ListBox1 || w == Save)
             continue;
+        // Bound controls follow their table's current record, not the document.
+        if (dynamic_cast<TDBFieldControl*>(w) || dynamic_cast<TDBGrid*>(w) || dynamic_cast<TDBNavigator*>(w))
+            continue;
         parts << w->objectName() << c->Text();
         if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable())
             parts << QString::number(box->isChecked());

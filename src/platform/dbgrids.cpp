@@ -196,6 +196,8 @@ public:
 protected:
     bool eventFilter(QObject* editor, QEvent* e) override
     {
+        if (e->type() == QEvent::KeyPress && RedoOnCtrlY(editor, static_cast<QKeyEvent*>(e)))
+            return true;
         // A message box or another window taking the focus leaves the cell
         // open: the post takes what it shows.
         if (e->type() == QEvent::FocusOut) {

@@ -1,5 +1,7 @@
 #include "platform/grids.h"
 
+#include "platform/keys.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -113,6 +115,8 @@ protected:
                 return;
             }
         }
+        if (RedoOnCtrlY(this, e))
+            return;
         const QString typed = e->text();
         if (typed.isEmpty()) {
             QLineEdit::keyPressEvent(e);

@@ -1,6 +1,9 @@
 #include "platform/keys.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 WORD VirtualKeyFromQt(int qtKey)
 {
@@ -104,4 +107,33 @@ bool FireUserKeyDown(const TKeyEvent& handler, TObject* sender, const QKeyEvent*
         done = true;
     });
     return !done || key == 0;
+}
+
+namespace {
+bool IsCtrlY(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Y && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+}  // namespace
+
+bool IsRedoKey(const QKeyEvent* e) { return IsCtrlY(e) || e->matches(QKeySequence::Redo); }
+
+bool RedoOnCtrlY(QObject* w, QKeyEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !IsCtrlY(e))
+        return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (!edit->isReadOnly())
+            edit->redo();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!text->isReadOnly())
+            text->redo();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        if (!rich->isReadOnly())
+            rich->redo();
+    } else {
+        return false;
+    }
+    e->accept();
+    return true;
 }

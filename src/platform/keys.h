@@ -7,6 +7,7 @@
 #include <Qt>
 
 class QKeyEvent;
+class QObject;
 
 constexpr WORD VK_BACK = 8;
 constexpr WORD VK_TAB = 9;
@@ -42,3 +43,9 @@ QKeyEvent KeyEventForChar(const QKeyEvent* e, char16_t ch);
 // Runs a user's key-down handler (an exception is shown, not thrown). True when
 // the key is used up: the handler failed or set the key to 0.
 bool FireUserKeyDown(const TKeyEvent& handler, TObject* sender, const QKeyEvent* e);
+
+// Redo by Ctrl+Y as well as by the platform's own redo key.
+bool IsRedoKey(const QKeyEvent* e);
+// Ctrl+Y on a line edit or a text box redoes there (the platform may know only
+// Ctrl+Shift+Z); true when the key was Ctrl+Y and is used up.
+bool RedoOnCtrlY(QObject* w, QKeyEvent* e);

@@ -18,10 +18,10 @@ using namespace stdctrls;
 bool stdctrls::IsEditingShortcut(const QKeyEvent* e)
 {
     for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Paste,
-                                        QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo})
+                                        QKeySequence::Cut, QKeySequence::Undo})
         if (e->matches(k))
             return true;
-    return false;
+    return IsRedoKey(e);
 }
 
 namespace {
@@ -274,6 +274,8 @@ void TCustomEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if (RedoOnCtrlY(this, e))
+        return;
     const char16_t typed = TypedChar(e);
     if (typed != 0 && OnKeyPress && !IsEditingShortcut(e)) {
         char16_t key = typed;

@@ -212,6 +212,7 @@ public:
 protected:
     // Brings the lines up to date before code reads or changes them.
     virtual void SyncLines() {}
+    void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
@@ -323,7 +324,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TComboBox"); }
 
     TComboItems* Items() { return items_; }
-    int ItemIndex() const { return currentIndex(); }
+    int ItemIndex() const { return typedOver_ ? -1 : currentIndex(); }
     // Also shows that item's text; -1 (or an index out of range) selects none.
     void SetItemIndex(int index);
     QString Text() const override { return currentText(); }
@@ -353,6 +354,8 @@ protected:
 
 private:
     friend class TComboItems;
+    // The item whose text is text exactly, or -1.
+    int ItemOfText(const QString& text) const;
     void HookLineEdit();
     void UserTyped();
     void UserChose(int index);
@@ -361,6 +364,9 @@ private:
 
     TComboItems* items_;
     QPointer<QLineEdit> hooked_;
+    // The user typed over the selected item: none is selected, while Qt keeps
+    // its index so that the edit keeps its undo steps.
+    bool typedOver_ = false;
 };
 
 // ---- List box ----

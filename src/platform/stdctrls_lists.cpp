@@ -221,6 +221,12 @@ void TCustomMemo::LoadDesignProperties()
     SetScrollBars(ReadScrollBars(this, scrollBars_));
 }
 
+void TCustomMemo::keyPressEvent(QKeyEvent* e)
+{
+    if (!RedoOnCtrlY(this, e))
+        QPlainTextEdit::keyPressEvent(e);
+}
+
 void TCustomMemo::mouseReleaseEvent(QMouseEvent* e)
 {
     QPlainTextEdit::mouseReleaseEvent(e);
@@ -355,7 +361,7 @@ QStringList TComboItems::WidgetItems() const
     return out;
 }
 
-int TComboItems::WidgetIndex() const { return combo_->currentIndex(); }
+int TComboItems::WidgetIndex() const { return combo_->ItemIndex(); }
 QString TComboItems::WidgetText() const { return combo_->currentText(); }
 
 void TComboItems::EditWidget(int row, int count, const QStringList& items)
@@ -369,6 +375,7 @@ void TComboItems::EditWidget(int row, int count, const QStringList& items)
 void TComboItems::Restore(int index, const QString& text)
 {
     const QSignalBlocker block(combo_);
+    combo_->typedOver_ = false;
     combo_->setCurrentIndex(index);
     if (combo_->isEditable() && combo_->currentText() != text)
         combo_->setEditText(text);
@@ -394,6 +401,9 @@ void TComboBox::HookLineEdit()
     if (!edit)
         return;
     edit->setCompleter(nullptr);  // the text is what the user types, nothing completed
+    // Qt picks the item matching the text when the focus leaves and reports it
+    // as chosen: leaving the box is no choice of the user's.
+    QObject::disconnect(edit, SIGNAL(editingFinished()), this, nullptr);
     edit->installEventFilter(this);
     QObject::connect(edit, &QLineEdit::textEdited, this, [this] { UserTyped(); });
 }
@@ -409,15 +419,27 @@ void TComboBox::SetItemIndex(int index)
     if (index < 0 || index >= count())
         index = -1;
     const QSignalBlocker block(this);
+    typedOver_ = false;
     setCurrentIndex(index);
     if (isEditable())
         setEditText(index >= 0 ? itemText(index) : QString());
 }
 
+int TComboBox::ItemOfText(const QString& text) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i) == text)
+            return i;
+    return -1;
+}
+
 void TComboBox::SetText(const QString& text)
 {
     const QSignalBlocker block(this);
+    typedOver_ = false;
     if (isEditable()) {
+        // The item of that text is the one selected (or none), not the one before.
+        setCurrentIndex(ItemOfText(text));
         setEditText(text);
     } else {
         const int i = FindExact(text);
@@ -428,7 +450,7 @@ void TComboBox::SetText(const QString& text)
 
 QString TComboBox::SelectedText() const
 {
-    const int i = currentIndex();
+    const int i = ItemIndex();
     return i >= 0 ? itemText(i) : QString();
 }
 
@@ -462,20 +484,13 @@ void TComboBox::showPopup()
 void TComboBox::UserTyped()
 {
     // Typing leaves no item selected, even when the text matches one.
-    if (currentIndex() != -1) {
-        QLineEdit* edit = lineEdit();
-        const QString text = edit->text();
-        const int pos = edit->cursorPosition();
-        const QSignalBlocker block(this);
-        setCurrentIndex(-1);
-        edit->setText(text);
-        edit->setCursorPosition(pos);
-    }
+    typedOver_ = true;
     FireUser(OnChange, this);
 }
 
 void TComboBox::UserChose(int)
 {
+    typedOver_ = false;
     SafeCall([this] {
         if (OnClick)
             OnClick(this);
@@ -520,6 +535,8 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* e)
             key->accept();
             return true;
         }
+        if (RedoOnCtrlY(hooked_, key))
+            return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Not the combo's: Qt would select a matching item; the window may use it.
             key->ignore();
@@ -535,6 +552,8 @@ void TComboBox::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if (hooked_ && RedoOnCtrlY(hooked_, e))
+        return;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->ignore();
         return;

@@ -111,6 +111,16 @@ TEST_F(EditorTest, AChangedDocumentIsNeverDroppedWithoutAQuestion)
     EXPECT_EQ(store->FieldByName(QStringLiteral("Num"))->AsStringAt(2), number);
     EXPECT_EQ(f->StringGrid1->Cells(3, 1), QString());  // and the blank document came
 
+    // Another card of the register is no change of the document, reopened or blank.
+    store->SetRecNo(1);
+    Sort->DBGrid1DblClick(Sort);
+    store->SetRecNo(2);
+    NewDocument();
+    store->SetRecNo(1);
+    NewDocument();
+    EXPECT_EQ(Questions(), 3);
+    EXPECT_EQ(store->RecordCount(), 2);
+
     // "Изход" of the main window: "Отказ" keeps the program and the document.
     FillDocument(QStringLiteral("3"));
     Main->Show();
@@ -241,8 +251,8 @@ TEST_F(EditorTest, AFolderSwitchSettlesWhatIsPendingAndTheEditorTakesTheNewFolde
 }
 
 
-// A kind typed to the letter of a listed one is taken up when the focus
-// leaves the box, which happens as the windows are destroyed at exit.
+// A kind typed to the letter of a listed one: the focus leaves the box as the
+// windows are destroyed at exit, and that runs nothing.
 TEST_F(EditorTest, ExitWhileTheKindIsBeingTypedRunsNothingOnDestroyedWindows)
 {
     AddSampleCompany();

@@ -207,4 +207,28 @@ TEST_F(StoredDocumentTest, DamagedLinesAreRefusedAndNeverStoredOver)
     EXPECT_EQ(OrderForm->StringGrid1->Cells(1, 1), QString());
 }
 
+// Only a click through the kind box into the lines: the reopened document keeps its number and record.
+TEST_F(StoredDocumentTest, AReopenedDocumentKeepsItsNumberWhenTheFocusPassesTheKindBox)
+{
+    DataModule1->firm->Edit();
+    Set(DataModule1->firm, "Проформа №", QStringLiteral("0000000005"));
+    DataModule1->firm->Post();
+    const int rec = CopyOfRecord(1, [] {
+        Set(Store(), "Документ", QStringLiteral("ПРОТОКОЛ чл.116"));
+        Set(Store(), "Num", QStringLiteral("0000000002"));
+    });
+    Store()->SetRecNo(rec);
+    Sort->DBGrid1DblClick(Sort);
+    OrderForm->activateWindow();
+    QCoreApplication::processEvents();
+    OrderForm->ComboBox2->setFocus();
+    OrderForm->StringGrid1->setFocus();
+    ASSERT_TRUE(OrderForm->StringGrid1->isAncestorOf(OrderForm->focusWidget()));
+    TestDialogs().answers.push_back(mrYes);
+    OrderForm->Save->Click();
+    EXPECT_EQ(Store()->RecordCount(), rec);
+    EXPECT_EQ(Field("Num", rec), QStringLiteral("0000000002"));
+    EXPECT_EQ(Field(DataModule1->firm, "Проформа №", 1), QStringLiteral("0000000005"));
+}
+
 }  // namespace

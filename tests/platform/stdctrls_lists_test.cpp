@@ -255,6 +255,8 @@ TEST(ComboBoxTest, UserTypingAndChoosing)
     TypeChars(combo.lineEdit(), QStringLiteral("!"));
     EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("change:по сметка!")}));
     EXPECT_EQ(combo.ItemIndex(), -1);  // typing leaves no item selected
+    TypeKey(combo.lineEdit(), Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);  // undo: the item's text
+    EXPECT_EQ(combo.Text(), QStringLiteral("по сметка"));
 
     // Choosing an item: OnChange without an OnSelect, OnSelect instead when there is one.
     events.clear();
@@ -277,6 +279,18 @@ TEST(ComboBoxTest, UserTypingAndChoosing)
     TypeChars(combo.lineEdit(), QStringLiteral("п"));
     EXPECT_EQ(combo.Text(), QStringLiteral("п"));
     combo.hide();
+
+    // A text set by code selects its own item; leaving the box is no choice,
+    // also after typing an item's text to the letter.
+    combo.SetText(QStringLiteral("в брой"));
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    combo.SetText(QString());
+    TypeChars(combo.lineEdit(), QStringLiteral("в брой"));
+    events.clear();
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(&combo, &out);
+    EXPECT_EQ(events, std::vector<QString>());
+    EXPECT_EQ(combo.ItemIndex(), -1);
 
     combo.OnChange = [](TObject*) { throw EConvertError(QStringLiteral("typed")); };
     EXPECT_NO_THROW(TypeChars(combo.lineEdit(), QStringLiteral("x")));
