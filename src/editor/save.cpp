@@ -756,7 +756,7 @@ TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers
                                    "В документа Идент № е %4.\n\n"
                                    "Да – клиентът от регистъра се обновява с данните от документа.\n"
                                    "Не – той остава, а „%1“ с Идент № %4 се записва като отделен клиент.\n"
-                                   "Отказ – нищо не се записва и се връщате към документа.")
+                                   "Отказ – нищо не се запазва и се връщате към документа.")
                         .arg(name, storedId,
                              address.isEmpty() ? QStringLiteral("без адрес") : QStringLiteral("адрес: %1").arg(address),
                              Edit7->Text().trimmed()),
@@ -769,19 +769,18 @@ TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers
     for (const auto& [field, edit] : {std::pair{"Идент №", Edit7}, std::pair{"ИН по ЗДДС", Edit6}}) {
         TField* f = cust->FieldByName(QString::fromUtf8(field));
         if (CutOverStoredNumber(f, edit->Text(), f->TextAt(found)))
-            cut << QStringLiteral("%1 „%2“ е по-дълъг от %3 знака, колкото побира регистърът на клиентите, "
-                                  "а там клиентът е записан с %1 %4.")
-                       .arg(QString::fromUtf8(field), edit->Text().trimmed(), QString::number(f->Size()),
+            cut << QStringLiteral("%1 „%2“ има %3 знака, а регистърът на клиентите побира до %4; "
+                                  "там „%5“ е записан с %1 %6.")
+                       .arg(QString::fromUtf8(field), edit->Text().trimmed(), QString::number(edit->Text().size()),
+                            QString::number(f->Size()), cust->FieldByName(QStringLiteral("Фирма"))->TextAt(found),
                             f->TextAt(found).trimmed());
     }
     if (cut.isEmpty())
         return {};
     return {TSaveStep::AskLongNumber,
-            cut.join(QLatin1Char('\n')) + QStringLiteral("\n\n"
-                                                         "Да – записвам, без да сменям номера на клиента в регистъра "
-                                                         "(документът пази пълния номер).\n"
-                                                         "Не – нищо не се записва: съкратете номера в документа или "
-                                                         "го поправете в „Клиенти“."),
+            cut.join(QLatin1Char('\n')) +
+                QStringLiteral("\n\nДа – запазвам, като в регистъра остава досегашният номер (документът пази пълния).\n"
+                               "Не – нищо не се запазва: съкратете номера в документа или го поправете в „Клиенти“."),
             found, seen};
 }
 
