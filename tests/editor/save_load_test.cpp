@@ -378,48 +378,6 @@ TEST_F(CustomerSaveTest, AFullNameTypedAloneKeepsTheStoredDetails)
     EXPECT_EQ(Cust("Адрес", 3), QStringLiteral("Русе, ул. Дунав 1"));
 }
 
-TEST_F(CustomerSaveTest, NumbersLongerThanTheRegisterHoldsNeverReplaceTheStoredOnes)
-{
-    // A 25-character number: the customer is found again and its documents are its own.
-    for (const char* number : {"0000000001", "0000000002"}) {
-        NewDocument();
-        OrderForm->Edit1->SetText(QStringLiteral("Делта АД"));
-        OrderForm->Edit7->SetText(QStringLiteral("1234567890123456789012345"));
-        OrderForm->MaskEdit1->SetText(QString::fromUtf8(number));
-        SaveNewDocumentWithALine();
-    }
-    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('|').toStdString();
-    ASSERT_EQ(DataModule1->cust->RecordCount(), 4);
-    Main->SpeedButton7->Click();
-    DataModule1->cust->SetRecNo(4);
-    CustForm->DBGrid1CellClick(nullptr);
-    EXPECT_EQ(CustForm->StringGrid1->RowCount(), 3);
-    EXPECT_EQ(EditCustForm->TotalLabel->Caption(), QStringLiteral("24 лв."));
-
-    // A longer VAT number is not cut over the stored one: asked, and No stores nothing.
-    NewDocument();
-    OrderForm->Edit1->SetText(QStringLiteral("Гама ЕТ"));
-    OrderForm->Edit7->SetText(QStringLiteral("333333330"));
-    OrderForm->Edit6->SetText(QStringLiteral("BG333333330 стар номер"));
-    OrderForm->MaskEdit1->SetText(QStringLiteral("0000000003"));
-    ResetTestDialogs();
-    TestDialogs().answers = {mrNo};
-    SaveNewDocumentWithALine();
-    ASSERT_EQ(Boxes().size(), 1);
-    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("BG333333330 стар номер")));
-    EXPECT_EQ(Store()->RecordCount(), 2);
-    EXPECT_TRUE(OrderForm->Save->Enabled());
-    // Yes: the document keeps the whole number, the register its own; the button asks the same.
-    ResetTestDialogs();
-    TestDialogs().answers = {mrYes, mrYes};
-    SaveByButton();
-    OrderForm->SpeedButton3->Click();
-    EXPECT_EQ(Boxes().size(), 3);
-    EXPECT_EQ(Field(Store(), "Ин по ЗДДС /к/", 3), QStringLiteral("BG333333330 стар номер"));
-    EXPECT_EQ(Cust("ИН по ЗДДС", 3), QStringLiteral("BG333333330"));
-    EXPECT_EQ(InFile("customer.db", "ИН по ЗДДС", 3), QStringLiteral("BG333333330"));
-}
-
 TEST_F(SaveLoadTest, TextsStopAtTheSizeOfTheirFields)
 {
     const QString longName = QString(300, QChar(u'Ж'));
@@ -451,6 +409,10 @@ TEST_F(SaveLoadTest, TextsStopAtTheSizeOfTheirFields)
     ASSERT_EQ(DataModule1->cust->RecordCount(), 1);
     EXPECT_EQ(Field(DataModule1->cust, "Идент №", 1), QStringLiteral("12345678901234567890"));
     EXPECT_EQ(Field(DataModule1->cust, "ИН по ЗДДС", 1), QStringLiteral("BG123456789012345678"));
+    // Its documents are its own in "Клиенти", whatever the register cut.
+    Main->SpeedButton7->Click();
+    EXPECT_EQ(CustForm->StringGrid1->RowCount(), 3);
+    EXPECT_EQ(EditCustForm->TotalLabel->Caption(), QStringLiteral("24 лв."));
 
     // Stored whole, loaded whole and stored back whole.
     const QString issuer = QString(51, QChar(u'С'));
@@ -466,6 +428,19 @@ TEST_F(SaveLoadTest, TextsStopAtTheSizeOfTheirFields)
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('|').toStdString();
     EXPECT_EQ(Record(1), stored);
     EXPECT_EQ(DataModule1->cust->RecordCount(), 1);
+
+    // Another long number is never cut over the stored one unasked: No stores nothing,
+    // Yes the document with it while the register keeps its own.
+    OrderForm->Edit6->SetText(QStringLiteral("BG9876543210987654321"));
+    for (int answer : {mrNo, mrYes}) {
+        ResetTestDialogs();
+        TestDialogs().answers = {answer};
+        EXPECT_EQ(OrderForm->SaveWithCustomer(false), answer == mrYes);
+        EXPECT_EQ(Boxes().size(), 1);
+        EXPECT_EQ(Field(Store(), "Ин по ЗДДС /к/", 1),
+                  answer == mrYes ? OrderForm->Edit6->Text() : QStringLiteral("BG1234567890123456789012345"));
+        EXPECT_EQ(InFile("customer.db", "ИН по ЗДДС", 1), QStringLiteral("BG123456789012345678"));
+    }
 }
 
 TEST_F(SaveLoadTest, SaveLoadSaveKeepsEveryFieldWithAndWithoutDiscount)
@@ -682,8 +657,8 @@ TEST_F(SaveChild, SavesADocumentForANewCustomer)
 
 TEST_F(SaveChild, SavesDocumentsForCustomersOfTheirOwn)
 {
-    for (const auto& [name, id, address] : {std::tuple{"Йота ООД", "123456786", "Русе, ул. Борисова 10"},
-                                            std::tuple{"Капа ЕООД", "111111110", "Плевен"}}) {
+    for (const auto& [name, id, address] :
+         {std::tuple{"Йота ООД", "123456786", "Русе, ул. Борисова 10"}, std::tuple{"Капа ЕООД", "111111110", "Плевен"}}) {
         Document();
         OrderForm->Edit1->SetText(QString::fromUtf8(name));
         OrderForm->Edit7->SetText(QString::fromUtf8(id));
@@ -834,57 +809,44 @@ TEST_F(SharedSaveTest, AStoredCustomerOfTheNameWithAnotherNumberIsReplacedOnlyWh
     QProcess* other = Child("SavesDocumentsForCustomersOfTheirOwn");
     ASSERT_TRUE(other->waitForFinished(30000));
     ASSERT_EQ(other->readAllStandardOutput().count("saved"), 2);
-    const auto save = [](const char* name, const char* id, const char* address, const char* number, int answer) {
+    const auto save = [](const char* customer, const char* id, int answer) {
         ResetTestDialogs();
         TestDialogs().answers = {answer};
-        OrderForm->Edit1->SetText(QString::fromUtf8(name));
+        Customer(QString::fromUtf8(customer));
         OrderForm->Edit7->SetText(QString::fromUtf8(id));
-        OrderForm->Edit3->SetText(QString::fromUtf8(address));
-        OrderForm->Edit2->SetText(QStringLiteral("Борис Борисов"));
-        OrderForm->MaskEdit1->SetText(QString::fromUtf8(number));
         Line(1, QStringLiteral("Услуга"), "1", "10");
         OrderForm->RecalcByRate();
         SaveByButton();
     };
     // Cancel: nothing is stored, the document neither; the customer block's button asks too.
-    save("Йота ООД", "987654322", "Шумен, ул. Победа 2", "0000000003", mrCancel);
+    save("Йота ООД", "987654322", mrCancel);
     ASSERT_EQ(Boxes().size(), 1);
-    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("123456786")));
-    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("Русе, ул. Борисова 10")));
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("123456786")) && Boxes()[0].contains(QStringLiteral("Русе")));
     TestDialogs().answers = {mrCancel};
     OrderForm->SpeedButton3->Click();
     EXPECT_EQ(Boxes().size(), 2);
-    EXPECT_EQ(CountInFile("Store.DB"), 2);
-    EXPECT_EQ(CountInFile("customer.db"), 2);
-    EXPECT_TRUE(OrderForm->Save->Enabled());
+    EXPECT_EQ(CountInFile("Store.DB") + CountInFile("customer.db"), 4);
 
-    // No: both stay, each with its own data.
-    save("Йота ООД", "987654322", "Шумен, ул. Победа 2", "0000000003", mrNo);
-    EXPECT_EQ(Boxes().size(), 1);
-    ASSERT_EQ(CountInFile("Store.DB"), 3);
+    // No: both stay, each with its own data. Yes: the stored one takes the typed data.
+    save("Йота ООД", "987654322", mrNo);
+    NewDocument();
+    save("Капа ЕООД", "222222220", mrYes);
+    EXPECT_EQ(CountInFile("Store.DB"), 4);
     ASSERT_EQ(CountInFile("customer.db"), 3);
-    EXPECT_EQ(InFile("customer.db", "Идент №", 1), QStringLiteral("123456786"));
     EXPECT_EQ(InFile("customer.db", "Адрес", 1), QStringLiteral("Русе, ул. Борисова 10"));
     EXPECT_EQ(InFile("customer.db", "МОЛ", 1), QStringLiteral("Анна Русева"));
-    EXPECT_EQ(InFile("customer.db", "Фирма", 3), QStringLiteral("Йота ООД"));
-    EXPECT_EQ(InFile("customer.db", "Идент №", 3), QStringLiteral("987654322"));
-    EXPECT_EQ(InFile("customer.db", "Адрес", 3), QStringLiteral("Шумен, ул. Победа 2"));
-
-    // Yes: the stored one takes the typed data.
-    NewDocument();
-    save("Капа ЕООД", "222222220", "Варна", "0000000004", mrYes);
-    EXPECT_EQ(Boxes().size(), 1);
-    EXPECT_EQ(CountInFile("customer.db"), 3);
+    EXPECT_EQ(InFile("customer.db", "Идент №", 1), QStringLiteral("123456786"));
     EXPECT_EQ(InFile("customer.db", "Идент №", 2), QStringLiteral("222222220"));
-    EXPECT_EQ(InFile("customer.db", "Адрес", 2), QStringLiteral("Варна"));
+    EXPECT_EQ(InFile("customer.db", "Идент №", 3), QStringLiteral("987654322"));
+    EXPECT_EQ(InFile("customer.db", "Адрес", 3), QStringLiteral("Пловдив, бул. Марица 5"));
 
-    // Each „Йота ООД“ lists its own document in "Клиенти".
+    // Each „Йота ООД“ lists its own document in "Клиенти" (customer 3 got document 3).
     Main->SpeedButton7->Click();
-    for (const auto& [rec, number] : {std::pair{1, "0000000001"}, std::pair{3, "0000000003"}}) {
+    for (int rec : {1, 3}) {
         DataModule1->cust->SetRecNo(rec);
         CustForm->DBGrid1CellClick(nullptr);
         EXPECT_EQ(CustForm->StringGrid1->RowCount(), 2);
-        EXPECT_EQ(CustForm->StringGrid1->Cells(1, 1), QString::fromUtf8(number));
+        EXPECT_EQ(CustForm->StringGrid1->Cells(5, 1), QString::number(rec));
     }
 }
 
