@@ -105,6 +105,27 @@ int main(int argc, char** argv)
         Sort->repaint();
         QCoreApplication::processEvents();
     }, 200);
+    // Another workplace's connection to the same file.
+    TTable elsewhere;
+    OpenIn(elsewhere, DataModule1->Folder(), QStringLiteral("Store.DB"));
+    const auto activate = [] {
+        Sort->FormActivate(nullptr);
+        Sort->repaint();
+        QCoreApplication::processEvents();
+    };
+    Report("activate it, nothing new", activate, 20);
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        elsewhere.Append();
+        Put(elsewhere, "Num", Number(900000 + i));
+        elsewhere.Post();
+        QElapsedTimer t;
+        t.start();
+        activate();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-28s median %7.1f ms, max %7.1f ms (goal < 200 ms)\n", "activate it after a new one", Median(times),
+                Max(times));
     Report("search for a number", [] {
         Sort->Edit1->SetText(QStringLiteral("4321"));
         Sort->SpeedButton1Click(nullptr);

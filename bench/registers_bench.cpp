@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     const int documents = arg(1, 100000), customers = arg(2, 10000), goods = arg(3, 10000);
     BenchProgram program("registers_bench", [&](const QString& folder) { Fill(folder, documents, customers, goods); });
 
-    std::vector<double> opens, moves, keys, stocks, lists;
+    std::vector<double> opens, moves, keys, stocks, lists, activations, idle;
     for (int run = 0; run < 7; ++run) {
         opens.push_back(Time([] { Main->SpeedButton7->Click(); }));
         for (int k = 0; k < 5; ++k) {
@@ -112,6 +112,16 @@ int main(int argc, char** argv)
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
             QCoreApplication::sendEvent(CustForm->DBGrid1, &down);
         }));
+        // A document stored at another workplace: the list is made anew on activation.
+        {
+            TTable elsewhere;
+            OpenIn(elsewhere, DataModule1->Folder(), QStringLiteral("Store.DB"));
+            elsewhere.Append();
+            elsewhere.FieldByName(QStringLiteral("Клиент"))->SetText(DataModule1->cust->FieldByName(QStringLiteral("Фирма"))->Text());
+            elsewhere.Post();
+        }
+        activations.push_back(Time([] { CustForm->FormActivate(nullptr); }));
+        idle.push_back(Time([] { CustForm->FormActivate(nullptr); }));
         CustForm->Close();
 
         stocks.push_back(Time([] { Main->SpeedButton3->Click(); }));
@@ -123,6 +133,8 @@ int main(int argc, char** argv)
     std::printf("click another customer:       median %6.1f ms, max %6.1f ms (goal < 100 ms)\n", Median(moves), Max(moves));
     std::printf("  of which the list alone:    median %6.1f ms, max %6.1f ms\n", Median(lists), Max(lists));
     std::printf("Down key in the customer grid: median %6.1f ms, max %6.1f ms (goal < 100 ms)\n", Median(keys), Max(keys));
+    std::printf("activate, a document elsewhere: median %6.1f ms, max %6.1f ms (goal < 100 ms)\n", Median(activations), Max(activations));
+    std::printf("activate, nothing new:        median %6.1f ms, max %6.1f ms\n", Median(idle), Max(idle));
     std::printf("open \"Стоки и Услуги\":        median %6.1f ms, max %6.1f ms (goal < 200 ms)\n", Median(stocks), Max(stocks));
     return 0;
 }

@@ -1,5 +1,6 @@
 // Times saving and loading a document with a full register: a save of a
-// number not used yet (the duplicate search looks it up in every record) and a load.
+// number not used yet (the duplicate search looks it up in every record), a
+// load, and a save whose counter is empty, behind the register.
 //
 //   save_bench [documents]    (100,000 by default)
 //
@@ -75,10 +76,37 @@ int main(int argc, char** argv)
             return 1;
         loads.push_back(t.nsecsElapsed() / 1e6);
     }
+    if (dialogs.messages != 0)
+        return 1;  // a run timed something other than a plain save and load
+
+    // The invoice counter emptied (or a company table restored from a copy):
+    // the proposed number 1 is taken and the save goes past the whole series.
+    std::vector<double> behind;
+    TTable* firm = DataModule1->firm;
+    for (int run = 0; run < 7; ++run) {
+        firm->SetRecNo(1);
+        firm->Edit();
+        firm->FieldByName(QStringLiteral("Фактура №"))->SetText(QString());
+        firm->Post();
+        Main->OrderBtn->Click();
+        OrderForm->Edit1->SetText(QStringLiteral("Клиент %1 ООД").arg(run));
+        OrderForm->StringGrid1->SetCells(1, 1, QStringLiteral("Услуга"));
+        OrderForm->StringGrid1->SetCells(3, 1, QStringLiteral("2"));
+        OrderForm->StringGrid1->SetCells(4, 1, QStringLiteral("15,50"));
+        QElapsedTimer t;
+        t.start();
+        if (!OrderForm->SaveWithCustomer(true) || OrderForm->MaskEdit1->Text() != Number(count + 8 + run)) {
+            std::printf("the save did not take the number after the register's last\n");
+            return 1;
+        }
+        behind.push_back(t.nsecsElapsed() / 1e6);
+    }
     std::printf("register of %d documents, %zu runs\n", DataModule1->store->RecordCount(), saves.size());
     std::printf("save of a new number: median %.1f ms, max %.1f ms (goal < 100 ms)\n", Median(saves), Max(saves));
     std::printf("load of a document:   median %.1f ms, max %.1f ms (goal < 50 ms)\n", Median(loads), Max(loads));
+    std::printf("save, counter empty / behind the register: median %.1f ms, max %.1f ms (goal < 100 ms)\n",
+                Median(behind), Max(behind));
     SetDialogs(nullptr);
-    // A box means a run timed something other than a plain save and load.
-    return dialogs.messages == 0 ? 0 : 1;
+    // Each of those saves says once which number it took.
+    return dialogs.messages == int(behind.size()) ? 0 : 1;
 }

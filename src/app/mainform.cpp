@@ -107,10 +107,17 @@ bool TMain::SettlePendingWork()
     return true;
 }
 
-void TMain::ReportBtnClick(TObject*) { Sort->Show(); }
+void TMain::ReportBtnClick(TObject*)
+{
+    // An empty register would look like a folder without documents.
+    if (DataModule1->CheckTablesOpen())
+        Sort->Show();
+}
 
 void TMain::SpeedButton7Click(TObject*)
 {
+    if (!DataModule1->CheckTablesOpen())
+        return;  // every customer would seem to have no documents
     CustForm->Show();
     DataModule1->cust->Refresh();
 }

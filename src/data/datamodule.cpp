@@ -73,10 +73,15 @@ QString DefaultDataFolder() { return InstallPath(QStringLiteral("DB")); }
 
 bool ReadCurrencyRate(const QString& text, double& rate)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\d+(?:[.,]\\d+)?$"));
+    // Digit groups may be parted by a blank, a no-break or a narrow no-break
+    // space, as the limit is written in the message ("100 000").
+    static const QRegularExpression plain(
+        QStringLiteral("^(?:\\d+|\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+)(?:[.,]\\d+)?$"));
     QString t = text.trimmed();
     if (!plain.match(t).hasMatch())
         return false;
+    static const QRegularExpression groups(QStringLiteral("[ \\x{00A0}\\x{202F}]"));
+    t.remove(groups);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = t.toDouble(&ok);
@@ -101,7 +106,7 @@ bool ReadNetworkFolder(QString& folder)
     if (!FileExists(NetworkFile()))
         return false;
     TStringList lines;
-    lines.LoadFromFile(NetworkFile());
+    lines.LoadFromTextFile(NetworkFile());  // written by hand on another system too
     if (lines.Text().isEmpty())
         return false;
     folder = lines[0];
@@ -136,6 +141,9 @@ TDataModule1::TDataModule1(TComponent* owner) : TDataModule(owner)
     // Data-aware grids show only the measure, the quantity and the sale price.
     for (TField* hidden : {stockBDEDesigner, stockBDEDesigner2, stockBDEDesigner5})
         hidden->SetVisible(false);
+
+    // The save finds the last number of a company's series in one seek.
+    store->DeclareIndex({QStringLiteral("Firm.db index"), QStringLiteral("Документ"), QStringLiteral("Num")});
 
     // ae.db gets its field definitions only when it has to be created.
     Tableae->SetTableName(QString());
@@ -257,8 +265,18 @@ void TDataModule1::OpenDatabase(const QString& folder, bool open)
         Tableae->SetTableName(QStringLiteral("ae.db"));
         if (!FileExists(Tableae->FilePath()))
             CreateTableFile(folder, TableDefinitionOf(QStringLiteral("Tableae")));
-        for (TTable* t : tables)
-            t->Open();
+        const auto& defs = TableDefinitions();
+        for (size_t i = 0; i < tables.size(); ++i) {
+            tables[i]->Open();
+            // A table without a field the program needs is refused here, not at
+            // every later use of that field.
+            try {
+                CheckTableFields(*tables[i], defs[i]);
+            } catch (...) {
+                tables[i]->Close();
+                throw;
+            }
+        }
     } catch (...) {
         // Record numbers a window keeps belong to the old folder even so.
         try {
@@ -304,6 +322,10 @@ void TDataModule1::LabelForeignFields()
         {Tableae, "Resp.Person", "МОЛ (английски данни)"},
         {Tableae, "Place of publishment", "Местоиздаване (английски данни)"},
         {Tableae, "logo", "Лого (английски данни)"},
+        // As the edit windows caption them.
+        {stock, "Продажна цена", "Цена"},
+        {stock, "Описание на стока/услуга", "Описание на стоката/услугата"},
+        {cust, "Лице", "Лице за контакт"},
         {details, "Bank", "Банка"},
         {details, "SWIFT", "SWIFT/BIC"},
         {store, "Num", "Номер"},
@@ -414,6 +436,13 @@ void TDataModule1::stockAfterRefresh(TObject*) { RefreshStockGrid(); }
 void TDataModule1::storeAfterRefresh(TObject*) { RefreshStockGrid(); }
 
 void TDataModule1::custAfterDelete(TObject*) { cust->Refresh(); }
+
+void TDataModule1::SyncDocuments()
+{
+    // A flag being ticked in the register is the user's: it is read later.
+    if (store->Active() && store->ResyncIfChanged())
+        DocumentsReread.Announce();
+}
 
 void TDataModule1::custAfterRefresh(TObject*) { CustomersRefreshed.Announce(); }
 

@@ -60,12 +60,19 @@ public:
     // The goods table changed, or the goods list is asked for anew: the list
     // refills itself, row i from record i.
     TDataNotice GoodsChanged;
+    // store was re-read with what other workplaces added or deleted: lists
+    // that name its records by number are made anew.
+    TDataNotice DocumentsReread;
+    // Re-reads store when another workplace wrote it since it was last read,
+    // and says so through DocumentsReread. Cheap when nothing changed.
+    void SyncDocuments();
 
     void DataModuleCreate(TObject* Sender);
     void DataModuleDestroy(TObject* Sender);
 
     // Points the eight tables at folder; with open, creates ae.db when missing
-    // and opens them in order. The first failure raises.
+    // and opens them in order. The first failure raises; a table without one of
+    // the program's fields, or holding it as another kind, fails too.
     void OpenDatabase(const QString& folder, bool open);
     // Has the goods list refilled: row i is always record i of stock.
     void RefreshStockGrid();
@@ -111,7 +118,8 @@ extern TDataModule1* DataModule1;
 QString CustomerNumberKey(const TField* field, const QString& number);
 
 // A currency rate (leva per unit) typed with '.' or ',' as decimal mark, blanks
-// around it allowed: false unless it is a plain number from 0,0001 to 100 000.
+// around it and between groups of three digits allowed: false unless it is a
+// plain number from 0,0001 to 100 000.
 bool ReadCurrencyRate(const QString& text, double& rate);
 // What the user is told about a rate text that ReadCurrencyRate refuses.
 QString InvalidCurrencyRateText(const QString& text);
@@ -122,5 +130,6 @@ QString FolderName(const QString& path);
 QString DefaultDataFolder();
 // network.txt in the install folder.
 QString NetworkFile();
-// Line 1 of network.txt, unchanged; false when the file is missing or empty.
+// Line 1 of network.txt, unchanged (the file in Windows-1251 or UTF-8); false
+// when the file is missing or empty.
 bool ReadNetworkFolder(QString& folder);

@@ -62,6 +62,39 @@ const TableDefinition& TableDefinitionOf(const QString& component)
     throw EDatabaseError(QStringLiteral("Вътрешна грешка: непозната таблица „%1“.").arg(component));
 }
 
+namespace {
+
+QString KindText(TFieldType type)
+{
+    switch (type) {
+    case T::ftString: return QStringLiteral("текст");
+    case T::ftFloat: return QStringLiteral("число");
+    case T::ftCurrency: return QStringLiteral("сума");
+    case T::ftBoolean: return QStringLiteral("отметка да/не");
+    case T::ftMemo: return QStringLiteral("дълъг текст");
+    case T::ftGraphic: return QStringLiteral("картина");
+    }
+    return QString();
+}
+
+}  // namespace
+
+void CheckTableFields(const TTable& table, const TableDefinition& def)
+{
+    for (const auto& wanted : def.fields) {
+        const TField* f = table.FindField(wanted.name);
+        if (!f)
+            throw EDatabaseError(QStringLiteral("Полето „%1“ липсва в таблица „%2“.\nВъзстановете таблицата от "
+                                                "резервно копие.")
+                                     .arg(wanted.name, def.fileName));
+        // Read or written as the other kind, its values would be refused one by one.
+        if (f->DataType() != wanted.type)
+            throw EDatabaseError(QStringLiteral("Полето „%1“ в таблица „%2“ е записано като %3, а трябва да е %4.\n"
+                                                "Възстановете таблицата от резервно копие.")
+                                     .arg(wanted.name, def.fileName, KindText(f->DataType()), KindText(wanted.type)));
+    }
+}
+
 void CreateTableFile(const QString& folder, const TableDefinition& def)
 {
     TTable table;

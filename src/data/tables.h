@@ -25,6 +25,12 @@ struct TableDefinition {
 const std::vector<TableDefinition>& TableDefinitions();
 const TableDefinition& TableDefinitionOf(const QString& component);
 
+// An open table holds every field the program reads and writes, each of the
+// program's type (letter case of the names aside); other fields may be there
+// too. Raises EDatabaseError naming the field and the table file. Reads only
+// the field list, never the records.
+void CheckTableFields(const TTable& table, const TableDefinition& def);
+
 // Fills a table's field definitions and creates its empty file in folder.
 void CreateTableFile(const QString& folder, const TableDefinition& def);
 

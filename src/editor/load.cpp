@@ -26,7 +26,7 @@ QDate ParseStoredDate(const QString& field, const QString& text)
 {
     const QDate date = StoredDate(text);
     if (!date.isValid())
-        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е дата").arg(field, text)};
+        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е дата").arg(field, Excerpt(text))};
     return date;
 }
 
@@ -38,7 +38,7 @@ bool ParseStoredFlag(const QString& field, const QString& text)
     try {
         return StrToBool(text);
     } catch (const Exception&) {
-        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е „True“ или „False“").arg(field, text)};
+        throw LoadError{QStringLiteral("полето „%1“ съдържа „%2“, което не е „True“ или „False“").arg(field, Excerpt(text))};
     }
 }
 
@@ -65,6 +65,27 @@ QStringList MemoLines(const QString& memo)
     return lines;
 }
 
+// The lines as this program stores them: at least the header row, six cells or
+// seven with the discount column, one cell a line. Anything else is no
+// document's lines, and storing it back would replace them with none.
+QStringList StoredLines(const QString& field, const QString& memo)
+{
+    const QStringList lines = MemoLines(memo);
+    const int cols = lines.size() > 5 && (lines[5].compare(QStringLiteral("Отстъпка %"), Qt::CaseInsensitive) == 0 ||
+                                          lines[5].compare(QStringLiteral("Discount %"), Qt::CaseInsensitive) == 0)
+                         ? 7
+                         : 6;
+    const bool text = std::none_of(memo.begin(), memo.end(), [](QChar c) {
+        return (c < u' ' && c != u'\r' && c != u'\n' && c != u'\t') || c == QChar::ReplacementCharacter;
+    });
+    if (lines.size() < cols || !text)
+        throw LoadError{QStringLiteral("полето „%1“ е повредено: в него няма редовете на документа. "
+                                       "Записаният документ остава непроменен; ако ви трябва, издайте го отново "
+                                       "като нов документ")
+                            .arg(field)};
+    return lines;
+}
+
 // Reads the current record of store.
 StoredDocument ReadStoredDocument(TTable* store, int companies)
 {
@@ -79,7 +100,7 @@ StoredDocument ReadStoredDocument(TTable* store, int companies)
     // The number box holds exactly ten digits: anything else would be printed
     // and stored again as another number.
     if (d.number.size() != 10 || !IsDigits(d.number))
-        throw LoadError{QStringLiteral("номерът „%1“ не се състои от 10 цифри").arg(d.number)};
+        throw LoadError{QStringLiteral("номерът „%1“ не се състои от 10 цифри").arg(Excerpt(d.number))};
     d.date = date("От дата");
     d.taxDateShown = flag("Дата на д.с.?");
     d.taxDate = date("Дата на данъчното събитие");
@@ -98,7 +119,7 @@ StoredDocument ReadStoredDocument(TTable* store, int companies)
         !std::all_of(d.noticeNumber.begin(), d.noticeNumber.end(),
                      [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'_' || c == u' '; }))
         throw LoadError{QStringLiteral("номерът на фактурата към известието „%1“ не се състои от 10 цифри")
-                            .arg(d.noticeNumber)};
+                            .arg(Excerpt(d.noticeNumber))};
     d.customer = text("Клиент");
     d.customerVat = text("Ин по ЗДДС /к/");
     d.customerId = text("ИН /к/");
@@ -116,13 +137,13 @@ StoredDocument ReadStoredDocument(TTable* store, int companies)
         // Written under either decimal separator, depending on the workplace's locale.
         const QString rate = NormalizeDecimalText(text("CurrencyRate"));
         if (rate.isEmpty() || StrToFloat(rate) <= 0)
-            throw LoadError{QStringLiteral("курсът „%1“ не е положително число").arg(text("CurrencyRate"))};
+            throw LoadError{QStringLiteral("курсът „%1“ не е положително число").arg(Excerpt(text("CurrencyRate")))};
         d.currencyRate = StrToFloat(rate);
     }
     d.companyText = text("Firm.db index");
     if (const int company = TOrderForm::StoredCompany(d.companyText, companies))
         d.company = company;
-    d.lines = MemoLines(store->FieldByName(QStringLiteral("Стоки и Услуги"))->AsMemo());
+    d.lines = StoredLines(QStringLiteral("Стоки и Услуги"), store->FieldByName(QStringLiteral("Стоки и Услуги"))->AsMemo());
     d.noticeLines = MemoLines(store->FieldByName(QStringLiteral("Str2"))->AsMemo());
     return d;
 }
@@ -285,7 +306,7 @@ bool TOrderForm::LoadDocument(int recNo)
     if (!d.company)
         MessageBox(this,
                    QStringLiteral("Фирмата на документа („%1“) не е намерена. Документът е отворен с текущата фирма.")
-                       .arg(d.companyText),
+                       .arg(Excerpt(d.companyText)),
                    QString(), TMsgIcon::Warning);
     return true;
 }

@@ -2,8 +2,11 @@
 
 #include "data/datamodule.h"
 #include "editor/orderform.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
+
+#include <algorithm>
 
 TNumberSeries NumberSeries(const QString& kind)
 {
@@ -39,6 +42,33 @@ QString NextNumber(const QString& counter)
     while (next.size() < 10)
         next.insert(0, QLatin1Char('0'));
     return next;
+}
+
+QString LastStoredNumber(const TTable* store, TNumberSeries series, int company, int companies)
+{
+    const TField* index = store->FieldByName(QStringLiteral("Firm.db index"));
+    const TField* kind = store->FieldByName(QStringLiteral("Документ"));
+    const TField* num = store->FieldByName(QStringLiteral("Num"));
+    QString last;
+    // "1", "01", "+1" and " 1" are all company 1; each spelling stored is sought.
+    for (QString co = store->NextText({}, index, {}); !co.isEmpty(); co = store->NextText({}, index, co)) {
+        if (TOrderForm::StoredCompany(co, companies) != company)
+            continue;
+        for (QString k = store->NextText({{index, co}}, kind, {}); !k.isEmpty();
+             k = store->NextText({{index, co}}, kind, k)) {
+            if (NumberSeries(k) != series)
+                continue;
+            // Ten digits compare as text as they do as numbers; a number typed
+            // otherwise is passed over.
+            store->TextsDown({{index, co}, {kind, k}}, num, QStringLiteral("9999999999"), [&last](const QString& n) {
+                if (n.size() != 10 || !IsDigits(n))
+                    return false;
+                last = std::max(last, n);
+                return true;
+            });
+        }
+    }
+    return last;
 }
 
 void TOrderForm::AssignNextNumber()

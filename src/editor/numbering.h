@@ -25,6 +25,12 @@ bool IsCounterText(const QString& text);
 // counter text (IsCounterText).
 QString NextNumber(const QString& counter);
 
+class TTable;
+// The highest ten-digit number the register store holds for own company
+// number company (of companies) under any kind of the series; "" when none.
+// A few index seeks, however many documents the register holds.
+QString LastStoredNumber(const TTable* store, TNumberSeries series, int company, int companies);
+
 // The kind as it can be stored and compared: a lone half of a UTF-16 pair
 // becomes '?', whole characters stay.
 QString NormalizedKind(const QString& kind);

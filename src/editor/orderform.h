@@ -241,9 +241,13 @@ private:
     // The stored document of that number, of this kind and company: own when
     // it is that one, else the last one; 0 when none.
     int FindStoredDocument(int company, const QString& number, int own) const;
+    // This document, loaded or stored here, is no longer in the register under
+    // the number and kind it is saved with: it was deleted since.
+    bool DeletedSinceLoaded(int own, const QString& number) const;
     struct TSavePlan;
     struct TSaveStep;
     TSaveStep DecideSave(TSavePlan& plan, bool askOverwrite) const;
+    static QString RenumberedText(const QString& typed, const TSavePlan& plan);
     // The record's fields as the editor would write them, in the table's order.
     std::vector<std::pair<QString, QString>> DocumentValues(int company, const QString& number,
                                                             const QString& lines, const QString& notice);

@@ -127,6 +127,9 @@ QString CounterName(TNumberSeries series)
     return QStringLiteral("Проформа №");
 }
 
+// A counter text as a number: empty is 0.
+double CounterValue(const QString& counter) { return counter.isEmpty() ? 0.0 : StrToFloat(counter); }
+
 }  // namespace
 
 int TOrderForm::FindOwnRecord() const
@@ -177,6 +180,11 @@ int TOrderForm::FindStoredDocument(int company, const QString& number, int own) 
     return last;
 }
 
+bool TOrderForm::DeletedSinceLoaded(int own, const QString& number) const
+{
+    return LoadedRecNo != 0 && own == 0 && number == LoadedRecord.number && ComboBox2->Text() == LoadedRecord.kind;
+}
+
 struct TOrderForm::TSavePlan {
     int company = 0;
     TNumberSeries series = TNumberSeries::Invoice;
@@ -184,16 +192,18 @@ struct TOrderForm::TSavePlan {
     QString counterField;
     bool withCustomer = false;
     int approved = 0;  // the record the user agreed to overwrite
+    bool restore = false;  // the user agreed to store a deleted document again
     // What the last decision found.
     int found = 0;
     QString number;  // the number the document is stored under
     QString counter;
+    QString stored;  // the series' last number in the register, when sought
     int customer = 0;
     TCustomerAnswers customerAnswers;
 };
 
 struct TOrderForm::TSaveStep {
-    enum { Go, Refuse, AskOverwrite, AskCustomer, AskSameName, AskLongNumber } kind = Go;
+    enum { Go, Refuse, AskOverwrite, AskCustomer, AskRestore, AskSameName, AskLongNumber } kind = Go;
     QString text;
     int found = 0;
     QString seen{};  // the stored customer a customer question is about, as it showed it
@@ -216,33 +226,48 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     // A proposed number that another workplace took meanwhile, or that its
     // series has passed, is not what the user chose: the next free one is.
     const bool proposed = !ProposedNumber.isEmpty() && typed == ProposedNumber;
+    // The series' numbers in the register count too: the counter may be behind
+    // them (lowered by hand, a company table restored from a copy).
+    const QString stored = proposed && !(found && found == own)
+                               ? LastStoredNumber(store, plan.series, plan.company, DataModule1->firm->RecordCount())
+                               : QString();
+    const QString last = CounterValue(stored) > CounterValue(counter) ? stored : counter;
     if (proposed && !(found && found == own) &&
-        (found || !IsTenDigits(typed) || (!counter.isEmpty() && StrToFloat(counter) >= StrToFloat(typed)))) {
-        QString next = NextNumber(counter);
-        while (next.size() == 10 && FindStoredDocument(plan.company, next, 0))
-            next = NextNumber(next);
+        (found || !IsTenDigits(typed) || (!last.isEmpty() && CounterValue(last) >= StrToFloat(typed)))) {
+        const QString next = NextNumber(last);
         if (next.size() > 10)
             return {TSaveStep::Refuse,
                     QStringLiteral("Номерата от серията „%1“ на фирмата са изчерпани: последният е %2. "
                                    "Документът не е запазен. Изберете друга фирма или друг вид документ.")
-                        .arg(CounterName(plan.series), counter)};
+                        .arg(CounterName(plan.series), last)};
         number = next;
         found = 0;
     }
     if (!IsTenDigits(number))
         return {TSaveStep::Refuse, QStringLiteral("Номерът на документа трябва да се състои от 10 цифри.")};
 
+    // Never stored back in silence: whoever deleted it meant it gone.
+    if (!found && !plan.restore && DeletedSinceLoaded(own, number))
+        return {TSaveStep::AskRestore,
+                QStringLiteral("%1 № %2 е изтрит от регистъра, докато беше отворен тук "
+                               "(на друго работно място или във „Всички Документи“).\n"
+                               "Да го запиша ли отново в регистъра?")
+                    .arg(ComboBox2->Text(), number)};
     if (found && found != plan.approved && !(found == own && !askOverwrite)) {
         const auto text = [store, found](const char* field) {
             return store->FieldByName(QString::fromUtf8(field))->TextAt(found);
         };
         const QString customer = text("Клиент").trimmed();
+        const QString total = text("Стойност /общо/").trimmed();
         return {TSaveStep::AskOverwrite,
                 QStringLiteral("Вече съществува ") + ComboBox2->Text() + QStringLiteral(" с този номер!") +
                     QLatin1Char('\n') +
-                    QStringLiteral("Ще бъде заменен документът %1 от %2 на стойност %3.")
-                        .arg(customer.isEmpty() ? QStringLiteral("без клиент") : QStringLiteral("за „%1“").arg(customer),
-                             text("От дата"), text("Стойност /общо/")) +
+                    QStringLiteral("Ще бъде заменен документът %1 от %2 %3.")
+                        .arg(customer.isEmpty() ? QStringLiteral("без клиент")
+                                                : QStringLiteral("за „%1“").arg(Excerpt(customer)),
+                             Excerpt(text("От дата").trimmed()),
+                             total.isEmpty() ? QStringLiteral("без стойност")
+                                             : QStringLiteral("на стойност ") + Excerpt(total)) +
                     QLatin1Char('\n') + QStringLiteral("Да презапиша ли промените?"),
                 found};
     }
@@ -259,8 +284,29 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     plan.found = found;
     plan.number = number;
     plan.counter = counter;
+    plan.stored = stored;
     plan.customer = customer;
     return {};
+}
+
+// Why a new document went in under another number than the proposed one.
+QString TOrderForm::RenumberedText(const QString& typed, const TSavePlan& plan)
+{
+    const QString done = QStringLiteral("Документът е запазен под номер %1.").arg(plan.number);
+    if (CounterValue(plan.stored) > CounterValue(plan.counter))
+        return QStringLiteral("Броячът „%1“ на фирмата (%2) изостава от регистъра на документите, където последният "
+                              "документ от серията е с номер %3. Документът е запазен под следващия номер %4 и "
+                              "броячът е вдигнат до него.")
+            .arg(CounterName(plan.series), plan.counter.isEmpty() ? QStringLiteral("празен") : plan.counter,
+                 plan.stored, plan.number);
+    if (!IsTenDigits(typed))
+        return done;
+    if (plan.stored >= typed)
+        return QStringLiteral("Номер %1 вече е използван: междувременно е записан друг документ от серията. ").arg(typed) +
+               done;
+    return QStringLiteral("Междувременно броячът „%1“ на фирмата е вдигнат до %2 и номер %3 вече е зад него. ")
+               .arg(CounterName(plan.series), plan.counter, typed) +
+           done;
 }
 
 bool TOrderForm::SaveDocument(bool askOverwrite)
@@ -315,6 +361,11 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
             if (MessageBox(this, step.text, QString(), TMsgIcon::Warning, TMsgButtons::YesNoCancel) != mrYes)
                 return false;
             plan.approved = step.found;
+            return true;
+        case TSaveStep::AskRestore:
+            if (MessageBox(this, step.text, QString(), TMsgIcon::Warning, TMsgButtons::YesNoCancel) != mrYes)
+                return false;
+            plan.restore = true;
             return true;
         case TSaveStep::AskCustomer:
             if (MessageBox(this, step.text, QString(), TMsgIcon::Warning, TMsgButtons::YesNo) != mrYes)
@@ -418,13 +469,7 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
     ProposedNumber.clear();
     Save->SetEnabled(false);
     if (renumbered)
-        MessageBox(this,
-                   (IsTenDigits(typed)
-                        ? QStringLiteral("Номер %1 вече е използван: междувременно е записан друг документ от серията. ")
-                              .arg(typed)
-                        : QString()) +
-                       QStringLiteral("Документът е запазен под номер %1.").arg(plan.number),
-                   QString(), TMsgIcon::Information);
+        MessageBox(this, RenumberedText(typed, plan), QString(), TMsgIcon::Information);
     return true;
 }
 
@@ -749,8 +794,8 @@ TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers
             return {};
         }
         if (answers.update != seen) {
-            const QString name = cust->FieldByName(QStringLiteral("Фирма"))->TextAt(found);
-            const QString address = cust->FieldByName(QStringLiteral("Адрес"))->TextAt(found).trimmed();
+            const QString name = Excerpt(cust->FieldByName(QStringLiteral("Фирма"))->TextAt(found));
+            const QString address = Excerpt(cust->FieldByName(QStringLiteral("Адрес"))->TextAt(found).trimmed());
             return {TSaveStep::AskSameName,
                     QStringLiteral("В регистъра на клиентите вече има „%1“ с Идент № %2, %3.\n"
                                    "В документа Идент № е %4.\n\n"
@@ -759,20 +804,21 @@ TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers
                                    "Отказ – нищо не се запазва и се връщате към документа.")
                         .arg(name, storedId,
                              address.isEmpty() ? QStringLiteral("без адрес") : QStringLiteral("адрес: %1").arg(address),
-                             Edit7->Text().trimmed()),
+                             Excerpt(Edit7->Text().trimmed())),
                     found, seen};
         }
     }
     if (answers.keepNumbers == seen)
         return {};
     QStringList cut;
+    const QString name = Excerpt(cust->FieldByName(QStringLiteral("Фирма"))->TextAt(found));
     for (const auto& [field, edit] : {std::pair{"Идент №", Edit7}, std::pair{"ИН по ЗДДС", Edit6}}) {
         TField* f = cust->FieldByName(QString::fromUtf8(field));
         if (CutOverStoredNumber(f, edit->Text(), f->TextAt(found)))
             cut << QStringLiteral("%1 „%2“ има %3 знака, а регистърът на клиентите побира до %4; "
                                   "там „%5“ е записан с %1 %6.")
-                       .arg(QString::fromUtf8(field), edit->Text().trimmed(), QString::number(edit->Text().size()),
-                            QString::number(f->Size()), cust->FieldByName(QStringLiteral("Фирма"))->TextAt(found),
+                       .arg(QString::fromUtf8(field), Excerpt(edit->Text().trimmed()),
+                            QString::number(edit->Text().size()), QString::number(f->Size()), name,
                             f->TextAt(found).trimmed());
     }
     if (cut.isEmpty())

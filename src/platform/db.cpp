@@ -104,18 +104,13 @@ QString ShownValue(const QVariant& v, TFieldType type)
 {
     if (v.isNull())
         return QStringLiteral("празно");
-    QString text;
     switch (type) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: text = FloatToStr(v.toDouble()); break;
+    case TFieldType::ftFloat: return QStringLiteral("„%1“").arg(FloatToStr(v.toDouble()));
+    case TFieldType::ftCurrency: return FormatFloat(QStringLiteral("0.00"), v.toDouble());  // money as money: "13,00"
     case TFieldType::ftBoolean: return v.toBool() ? QStringLiteral("да") : QStringLiteral("не");
     case TFieldType::ftGraphic: return QStringLiteral("друга картина");
-    default: text = v.toString(); break;
+    default: return QStringLiteral("„%1“").arg(Excerpt(v.toString()));
     }
-    constexpr int kLongest = 120;
-    if (text.size() > kLongest)
-        text = text.left(kLongest) + QStringLiteral("…");
-    return QStringLiteral("„%1“").arg(text);
 }
 
 QString FieldMissingText(const QString& field, const QString& path)
@@ -396,6 +391,41 @@ void RemoveLeftoverJournal(sqlite3* db, const QString& path)
     sqlite3_busy_timeout(db, kLockWaitMs);
 }
 
+// A declared index the file lacks, made unless another workplace is writing
+// (it is tried again at the next open); names not in the file make none.
+void MakeIndex(sqlite3* db, const QStringList& names, const std::vector<TFieldDef>& defs)
+{
+    QStringList columns;
+    for (const QString& name : names) {
+        auto it = std::find_if(defs.begin(), defs.end(), [&name](const TFieldDef& def) {
+            return def.Name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == defs.end())
+            return;
+        columns << it->Name;
+    }
+    const QByteArray index = (QStringLiteral("__by ") + columns.join(QLatin1Char(','))).toUtf8();
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1", -1, &q, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(q);
+        return;
+    }
+    sqlite3_bind_text(q, 1, index.constData(), int(index.size()), SQLITE_STATIC);
+    const bool exists = sqlite3_step(q) == SQLITE_ROW;
+    sqlite3_finalize(q);
+    if (exists)
+        return;
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << Quote(c);
+    const QByteArray sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"records\"(%2)")
+                               .arg(Quote(QString::fromUtf8(index)), quoted.join(QLatin1Char(',')))
+                               .toUtf8();
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kLockWaitMs);
+}
+
 // A commit over several files writes a super-journal "<first file>-mj…" that
 // names the files' journals. A commit killed before those journals point to it
 // leaves it behind for good. It is removed once none of the journals it names
@@ -466,6 +496,7 @@ struct TTable::Impl {
     std::vector<std::unique_ptr<TField>> owned;  // every field object ever made
     std::vector<TField*> fields;                 // the open file's fields, in order
     std::vector<TField*> declared;
+    std::vector<QStringList> indexes;  // declared, by field names
 
     QString path;  // file of the open table
     sqlite3* own = nullptr;
@@ -474,6 +505,7 @@ struct TTable::Impl {
     TDatabaseTransaction* tx = nullptr;
 
     std::vector<qint64> rows;  // keys in record order (ascending)
+    qint64 readVersion = -1;   // the file's data version when rows were read; -1 unknown
     int cur = -1;
     bool bof = true;
     bool eof = true;
@@ -552,8 +584,20 @@ struct TTable::Impl {
         return s;
     }
 
+    // Changes whenever another connection commits to the file.
+    qint64 DataVersion()
+    {
+        Stmt q(own, QStringLiteral("PRAGMA data_version"), path);
+        int rc = sqlite3_step(q.stmt);
+        if (rc != SQLITE_ROW)
+            Fail(own, rc, path);
+        return sqlite3_column_int64(q.stmt, 0);
+    }
+
     void LoadRows()
     {
+        // Taken before the read: a write in between only costs one more read later.
+        readVersion = conn == own ? DataVersion() : -1;
         Stmt q(conn, QStringLiteral("SELECT \"__row\" FROM %1 ORDER BY \"__row\"").arg(Records()), path);
         std::vector<qint64> keys;
         keys.reserve(rows.size());
@@ -798,8 +842,7 @@ struct TTable::Impl {
     [[noreturn]] void FailChangedElsewhere(const std::vector<size_t>& clashes, const std::vector<QVariant>& now) const
     {
         QString text = QStringLiteral("Промяната не е записана: докато редактирахте, друго работно място промени "
-                                      "същия запис в таблица „%1“. Сега в него е записано:")
-                           .arg(TableFile(path));
+                                      "същия запис. Сега в него е записано:");
         for (size_t c : clashes)
             text += QStringLiteral("\n%1: %2").arg(fields[c]->DisplayLabel(), ShownValue(now[c], fields[c]->DataType()));
         text += QStringLiteral("\nОткажете промяната, за да видите записаното, и я направете отново, ако искате да го "
@@ -1172,11 +1215,13 @@ void TTable::Open()
                 columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0)));
             if (rc != SQLITE_DONE)
                 Fail(db, rc, path);
-            bool whole = columns.contains(QStringLiteral("__row"));
-            for (const TFieldDef& def : defs)
-                whole = whole && columns.contains(def.Name);
-            if (!whole)
+            if (!columns.contains(QStringLiteral("__row")))
                 Fail(db, SQLITE_CORRUPT, path);
+            for (const TFieldDef& def : defs)
+                if (!columns.contains(def.Name))
+                    throw EDatabaseError(QStringLiteral("Таблица „%1“ е повредена: полето „%2“ липсва в записите ѝ.\n"
+                                                        "Възстановете я от резервно копие.")
+                                             .arg(TableFile(path), def.Name));
         }
         {
             Stmt q(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='__keys'"), path);
@@ -1203,6 +1248,8 @@ void TTable::Open()
         d.LoadRows();
         RemoveLeftoverJournal(db, path);
         RemoveOrphanSuperJournals(info.absolutePath());
+        for (const QStringList& names : d.indexes)
+            MakeIndex(db, names, defs);
     } catch (...) {
         d.own = d.conn = nullptr;
         d.rows.clear();
@@ -1337,6 +1384,19 @@ void TTable::Resync()
                                  .arg(TableFile(d_->path)));
     d_->Reload();
     NotifyLinks(Notice::Record);
+}
+
+bool TTable::ResyncIfChanged()
+{
+    CheckActive();
+    Impl& d = *d_;
+    if (d.Editing() || d.tx || d.conn != d.own)
+        return false;
+    if (d.readVersion >= 0 && d.DataVersion() == d.readVersion)
+        return false;
+    d.Reload();
+    NotifyLinks(Notice::Record);
+    return true;
 }
 
 void TTable::MoveTo(int index)
@@ -1563,6 +1623,92 @@ TField* TTable::Fields(int index) const
 }
 
 int TTable::FieldCount() const { return d_->FieldCount(); }
+
+void TTable::DeclareIndex(const QStringList& fieldNames)
+{
+    if (Active())
+        throw EDatabaseError(OpenTableText(FilePath()));
+    d_->indexes.push_back(fieldNames);
+}
+
+namespace {
+
+// The conditions of a seek: the fields of equal with their texts bound from 1
+// on; the field's own condition comes next.
+QString SeekTerms(const TTable* table, const TTable::TTextKey& equal, const TField* field, const QString& path)
+{
+    QString terms;
+    int pos = 0;
+    for (const auto& key : equal) {
+        const TField* f = key.first;
+        if (f->DataSet() != table || f->Index() < 0)
+            throw EDatabaseError(FieldMissingText(f->FieldName(), path));
+        terms += Quote(f->FieldName()) + QStringLiteral("=?%1 AND ").arg(++pos);
+    }
+    if (field->DataSet() != table || field->Index() < 0)
+        throw EDatabaseError(FieldMissingText(field->FieldName(), path));
+    return terms + Quote(field->FieldName());
+}
+
+void BindTexts(sqlite3_stmt* stmt, const TTable::TTextKey& equal, const QString& last)
+{
+    int pos = 0;
+    for (const auto& key : equal) {
+        const QByteArray u = key.second.toUtf8();
+        sqlite3_bind_text(stmt, ++pos, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    const QByteArray u = last.toUtf8();
+    sqlite3_bind_text(stmt, ++pos, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+QString ColumnText(sqlite3_stmt* stmt)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+}
+
+}  // namespace
+
+QString TTable::NextText(const TTextKey& equal, const TField* field, const QString& after) const
+{
+    CheckActive();
+    const Impl& d = *d_;
+    const QString f = Quote(field->FieldName());
+    const QString last = QStringLiteral("?%1").arg(equal.size() + 1);
+    // A value stored as no text (by another program) sorts above every text: never found.
+    Stmt q(d.conn,
+           QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + d.Records() + QStringLiteral(" WHERE ") +
+               SeekTerms(this, equal, field, d.tableName) + QLatin1Char('>') + last + QStringLiteral(" AND typeof(") +
+               f + QStringLiteral(")='text' ORDER BY ") + f + QStringLiteral(" LIMIT 1"),
+           d.path);
+    BindTexts(q.stmt, equal, after);
+    const int rc = sqlite3_step(q.stmt);
+    if (rc == SQLITE_ROW)
+        return ColumnText(q.stmt);
+    if (rc != SQLITE_DONE)
+        Fail(d.conn, rc, d.path);
+    return {};
+}
+
+void TTable::TextsDown(const TTextKey& equal, const TField* field, const QString& atMost,
+                       const std::function<bool(const QString&)>& take) const
+{
+    CheckActive();
+    const Impl& d = *d_;
+    const QString f = Quote(field->FieldName());
+    const QString last = QStringLiteral("?%1").arg(equal.size() + 1);
+    Stmt q(d.conn,
+           QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + d.Records() + QStringLiteral(" WHERE ") +
+               SeekTerms(this, equal, field, d.tableName) + QStringLiteral("<=") + last + QStringLiteral(" AND ") + f +
+               QStringLiteral(">'' ORDER BY ") + f + QStringLiteral(" DESC"),
+           d.path);
+    BindTexts(q.stmt, equal, atMost);
+    int rc;
+    while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW)
+        if (take(ColumnText(q.stmt)))
+            return;
+    if (rc != SQLITE_DONE)
+        Fail(d.conn, rc, d.path);
+}
 
 TField* TTable::DeclareField(const QString& name, TFieldType type, int size)
 {

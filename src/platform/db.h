@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -158,6 +159,10 @@ public:
     // Re-reads the file's records (what other workplaces wrote) and stays on
     // the current record; no events. Not while editing.
     void Resync();
+    // As Resync, but only when another connection wrote the file since the
+    // records were last read; cheap otherwise. Whether it re-read. Never while
+    // editing or inside a database transaction (false).
+    bool ResyncIfChanged();
     void First();
     void Prior();
     void Next();
@@ -209,6 +214,26 @@ public:
     // A field the code binds to before opening: Open then requires the file to
     // have a field of that name and type.
     TField* DeclareField(const QString& name, TFieldType type, int size = 0);
+
+    // An index the file keeps on these text fields, in this order, for the
+    // seeks below. Open makes it when the file lacks it and nobody else is
+    // writing; a file it cannot be made in (locked, read-only) opens all the
+    // same and the seeks only take longer. The records stay as they are, and
+    // other builds read and write the file as before. Only while closed.
+    void DeclareIndex(const QStringList& fieldNames);
+
+    // Seeks in what the file holds now (a pending change is not seen) through
+    // an index starting with the fields of equal, then field: a step of the
+    // index each, not a walk of the records. Texts compare byte for byte; an
+    // empty field is never found.
+    using TTextKey = std::vector<std::pair<const TField*, QString>>;
+    // The lowest text of field above after (after "" for the lowest of all),
+    // among the records whose fields in equal hold exactly those texts; "" when none.
+    QString NextText(const TTextKey& equal, const TField* field, const QString& after) const;
+    // The texts of field up to atMost among those records, highest first,
+    // handed to take until it returns true or they run out.
+    void TextsDown(const TTextKey& equal, const TField* field, const QString& atMost,
+                   const std::function<bool(const QString&)>& take) const;
 
     // Fired before a record is written, also when a move posts it; a handler
     // that raises refuses the post: nothing is written and the table stays in

@@ -129,6 +129,14 @@ void TForm::mousePressEvent(QMouseEvent* e)
         SafeCall([this] { OnClick(this); });
 }
 
+bool TForm::event(QEvent* e)
+{
+    const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::WindowActivate && OnActivate)
+        SafeCall([this] { OnActivate(this); });
+    return handled;
+}
+
 // ---- TScreen ----
 
 int TScreen::Width() const

@@ -44,6 +44,8 @@ public:
     TMainMenu* Menu = nullptr;
 
     TNotifyEvent OnShow;
+    // The window became the active one (shown, or brought back by the user).
+    TNotifyEvent OnActivate;
     TCloseQueryEvent OnCloseQuery;
     TCloseEvent OnClose;
 
@@ -56,6 +58,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     bool closing_ = false;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <unistd.h>
 
@@ -77,6 +78,16 @@ QString DecodeCp1251(const QByteArray& bytes)
         out += QChar(u < 0x80 ? char16_t(u) : kCp1251High[u - 0x80]);
     }
     return out;
+}
+
+QString DecodeUtf8OrCp1251(const QByteArray& bytes)
+{
+    // The decoder drops a leading byte-order mark itself.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeCp1251(bytes);
 }
 
 QByteArray EncodeCp1251(const QString& text)
@@ -176,7 +187,9 @@ void TStrings::SetText(const QString& text)
     Changed();
 }
 
-void TStrings::LoadFromFile(const QString& path)
+namespace {
+
+QByteArray ReadFileBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -184,8 +197,14 @@ void TStrings::LoadFromFile(const QString& path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EInOutError(FileReadText(path));
-    SetText(DecodeCp1251(bytes));
+    return bytes;
 }
+
+}  // namespace
+
+void TStrings::LoadFromFile(const QString& path) { SetText(DecodeCp1251(ReadFileBytes(path))); }
+
+void TStrings::LoadFromTextFile(const QString& path) { SetText(DecodeUtf8OrCp1251(ReadFileBytes(path))); }
 
 void TStrings::SaveToFile(const QString& path) const
 {

@@ -10,6 +10,10 @@
 QString DecodeCp1251(const QByteArray& bytes);
 // Characters outside Windows-1251 become '?'.
 QByteArray EncodeCp1251(const QString& text);
+// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped), as
+// an editor on another system writes a file; otherwise Windows-1251. Cyrillic
+// in Windows-1251 is never valid UTF-8.
+QString DecodeUtf8OrCp1251(const QByteArray& bytes);
 
 class TStrings {
 public:
@@ -34,6 +38,8 @@ public:
     // Windows-1251; CR LF, LF or CR accepted when read; raises EInOutError when
     // the file cannot be opened.
     void LoadFromFile(const QString& path);
+    // As LoadFromFile, but a file in UTF-8 is read as UTF-8 (DecodeUtf8OrCp1251).
+    void LoadFromTextFile(const QString& path);
     // Windows-1251, every line ended by CR LF; raises EInOutError on failure.
     void SaveToFile(const QString& path) const;
     const QStringList& List() const { return items_; }

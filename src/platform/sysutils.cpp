@@ -412,6 +412,16 @@ bool IsDigits(QStringView s)
     return true;
 }
 
+QString Excerpt(const QString& text)
+{
+    constexpr qsizetype kLongest = 60;
+    if (text.size() <= kLongest)
+        return text;
+    // A character outside the basic plane is not cut in half.
+    const qsizetype n = text[kLongest - 1].isHighSurrogate() ? kLongest - 1 : kLongest;
+    return text.left(n) + QStringLiteral("…");
+}
+
 TDate EncodeDate(int year, int month, int day)
 {
     const QDate d(year, month, day);

@@ -40,6 +40,8 @@ QString FileCreateText(const QString& path);
 QString FileWriteText(const QString& path);
 // Only the ASCII digits 0-9 (no sign, blank or other script's digits); true for "".
 bool IsDigits(QStringView s);
+// A stored text as a message quotes it: at most its first 60 characters, then "…".
+QString Excerpt(const QString& text);
 // Accepts "True"/"False" (any case), "-1"/"0"/numbers; raises on "".
 bool StrToBool(const QString& s);
 QString BoolToStr(bool b, bool useBoolStrs = true);

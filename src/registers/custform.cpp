@@ -62,7 +62,16 @@ TCustForm::TCustForm(TComponent* owner) : TForm(owner), link_(std::make_unique<C
         // The list names records of the folder and customer it was built for.
         DataModule1->FolderChanged.Listen(this, [this] { RebuildDocumentList(); });
         DataModule1->CustomersRefreshed.Listen(this, [this] { RebuildDocumentList(); });
+        // Its row numbers name records of the register as it was read.
+        DataModule1->DocumentsReread.Listen(this, [this] {
+            if (isVisible())
+                RebuildDocumentList();
+            else
+                listStale_ = true;
+        });
     }
+    OnShow = Handler(this, &TCustForm::FormActivate);
+    OnActivate = Handler(this, &TCustForm::FormActivate);
 }
 
 TCustForm::~TCustForm() = default;
@@ -146,6 +155,15 @@ void TCustForm::Button1Click(TObject*)
     OrderForm->OpenStoredDocument(recNo);
 }
 
+void TCustForm::FormActivate(TObject*)
+{
+    if (!DataModule1)
+        return;
+    DataModule1->SyncDocuments();
+    if (listStale_)
+        RebuildDocumentList();
+}
+
 void TCustForm::EditBtnClick(TObject*) { EditCustForm->Show(); }
 
 void TCustForm::Button3Click(TObject*) { EditCustForm->Show(); }
@@ -202,6 +220,7 @@ TCustForm::CustomerId TCustForm::CurrentCustomerId(const QString& name)
 void TCustForm::RebuildDocumentList()
 {
     keyMoving_ = false;
+    listStale_ = false;
     TTable* cust = DataModule1->cust;
     TTable* store = DataModule1->store;
     const QString customer = cust->Active() && !cust->IsEmpty() ? DBEdit7->Text() : QString();

@@ -30,6 +30,8 @@ public:
     void EditBtnClick(TObject* Sender);
     void Button3Click(TObject* Sender);
     void Button2Click(TObject* Sender);
+    // Shown or brought back: documents other workplaces added or deleted show.
+    void FormActivate(TObject* Sender);
 
     // Lists the current customer's documents and writes its turnover. Runs
     // after every refresh of the customer table.
@@ -39,6 +41,8 @@ private:
     class CustomerLink;
     std::unique_ptr<CustomerLink> link_;
     bool keyMoving_ = false;
+    // The register was re-read while the window was hidden.
+    bool listStale_ = false;
     // The customer the list was made for.
     QString listedCustomer_;
     // Which documents of that name are the customer's, by the Идент № they store.

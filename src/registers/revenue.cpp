@@ -99,6 +99,12 @@ QString LeftOutText(int documents)
                           : QStringLiteral("%1 документа с неразчетена сума").arg(documents);
 }
 
+QString LeftOutDateText(int documents)
+{
+    return documents == 1 ? QStringLiteral("1 документ с неразчетена дата")
+                          : QStringLiteral("%1 документа с неразчетена дата").arg(documents);
+}
+
 QString CentsText(TCentSum cents)
 {
     const bool negative = cents < 0;
@@ -122,14 +128,17 @@ TCentSum RoundToCents(double value)
 
 QDate StoredDate(const QString& text)
 {
-    if (!text.contains(QLatin1Char(' ')))
+    // Written "dd.MM.yyyy г."; a register kept by hand or by older versions
+    // also holds it without " г." and with blanks around it.
+    QString t = text.trimmed();
+    if (t.endsWith(QStringLiteral("г.")))
+        t = t.chopped(2).trimmed();
+    const QStringList parts = t.split(QLatin1Char('.'));
+    if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].isEmpty() ||
+        parts[1].size() > 2 || parts[2].size() != 4 || !IsDigits(parts[0]) || !IsDigits(parts[1]) ||
+        !IsDigits(parts[2]))
         return {};
-    const QString d = text.section(QLatin1Char(' '), 0, 0);
-    bool okDay = false, okMonth = false, okYear = false;
-    const int day = d.mid(0, 2).toInt(&okDay);
-    const int month = d.mid(3, 2).toInt(&okMonth);
-    const int year = d.mid(6, 4).toInt(&okYear);
-    return okDay && okMonth && okYear ? QDate(year, month, day) : QDate();
+    return QDate(parts[2].toInt(), parts[1].toInt(), parts[0].toInt());
 }
 
 TOwnCompanies::TOwnCompanies()

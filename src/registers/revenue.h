@@ -43,14 +43,18 @@ bool RevenueCents(const QString& document, const QString& notice, const QString&
 // "1 документ с неразчетена сума", "3 документа с неразчетена сума": what a
 // turnover leaves out because their amounts cannot be read.
 QString LeftOutText(int documents);
+// "1 документ с неразчетена дата": what a turnover by month leaves out
+// because their dates cannot be read.
+QString LeftOutDateText(int documents);
 
 // "-1234,50": two decimals, the locale's separator, no grouping, never "-0,00".
 QString CentsText(TCentSum cents);
 // A double sum rounded to cents, half away from zero.
 TCentSum RoundToCents(double value);
 
-// The date of a stored "dd.MM.yyyy г." text; invalid when the text names no
-// date that exists (the editor's load then refuses the document).
+// The date of a stored "dd.MM.yyyy г." text, also without " г." and with
+// blanks around it; invalid when the text names no date that exists (the
+// editor's load then refuses the document, the statistics list it apart).
 QDate StoredDate(const QString& text);
 
 // The own companies by name: a document belongs to the company whose Bulgarian

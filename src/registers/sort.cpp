@@ -115,9 +115,13 @@ TSort::TSort(TComponent* owner) : TForm(owner)
     DBCtrlGrid1->OnClick = Handler(this, &TSort::DBCtrlGrid1Click);
     OnCreate = Handler(this, &TSort::FormCreate);
     OnClose = Handler(this, &TSort::FormClose);
-    // A hit names a record number of the folder it was found in.
-    if (DataModule1)
+    OnShow = Handler(this, &TSort::FormActivate);
+    OnActivate = Handler(this, &TSort::FormActivate);
+    // A hit names a record number of the folder and the records it was found in.
+    if (DataModule1) {
         DataModule1->FolderChanged.Listen(this, [this] { ClearSearch(); });
+        DataModule1->DocumentsReread.Listen(this, [this] { ClearSearch(); });
+    }
 }
 
 void TSort::FormCreate(TObject*)
@@ -139,6 +143,8 @@ void TSort::DBGrid1DblClick(TObject*)
 
 void TSort::Button1Click(TObject*)
 {
+    if (!DataModule1->CheckTablesOpen())
+        return;  // no chart of zeros for a register that is not there
     StatForm->Show();
     CalcStatistics();
 }
@@ -212,6 +218,12 @@ void TSort::DBCtrlGrid1Click(TObject*) { ListBox1->Hide(); }
 void TSort::NavigatorClick(TObject*) { ListBox1->Hide(); }
 
 void TSort::FormClose(TObject*, TCloseAction&) { ClearSearch(); }
+
+void TSort::FormActivate(TObject*)
+{
+    if (DataModule1)
+        DataModule1->SyncDocuments();
+}
 
 void TSort::ClearSearch()
 {

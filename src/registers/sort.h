@@ -29,6 +29,8 @@ public:
     // Deletes the current record after asking.
     void N2Click(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    // Shown or brought back: what other workplaces added or deleted shows.
+    void FormActivate(TObject* Sender);
     // Hides and empties the hit list: its record numbers name records that
     // have moved (a delete, another data folder).
     void ClearSearch();

@@ -275,17 +275,30 @@ struct ExtractEntry {
     const StatRecord* record = nullptr;
     bool paid = false;
     bool unread = false;  // it would count, but its amount cannot be read
+    bool undated = false;  // it would count, but no month can be told from its date
     long long cents = 0;
 };
+
+// A record that would count but whose date cannot be read: no month or year
+// can be told, so it is shown whatever the period.
+bool Undated(const StatRecord& r)
+{
+    return !StoredDate(r[cDate]).isValid() && RevenueRule(r[cKind], r[cNotice], r[cCancelled]) != TRevenue::None;
+}
 
 // The entry of a record of the chosen month whose number is not listed yet
 // and that counts, readable or not; false for any other record.
 bool EntryOf(const TStatForm* f, const StatRecord& r, ExtractEntry& e)
 {
-    if (!InChosenMonth(f, r) || ListedNumbers.contains(r[cNum]))
-        return false;
     e.record = &r;
     e.paid = FlagSet(r[cPaid]);
+    // One whose twin is in the chart is not left out.
+    if (Undated(r) && !ListedNumbers.contains(r[cNum]) && !ChartedNumbers.contains(r[cNum])) {
+        e.undated = true;
+        return true;
+    }
+    if (!InChosenMonth(f, r) || ListedNumbers.contains(r[cNum]))
+        return false;
     if (RevenueCents(r[cKind], r[cNotice], r[cCancelled], r[cAmount], e.cents))
         return true;
     e.unread = RevenueRule(r[cKind], r[cNotice], r[cCancelled]) != TRevenue::None;
@@ -298,8 +311,13 @@ QString ExtractLine(TStatForm* f, const ExtractEntry& e)
 {
     const StatRecord& r = *e.record;
     int& lines = e.paid ? f->PaidLines : f->UnpaidLines;
-    const QString head = QString::number(++lines) + QStringLiteral(".Клиент: ") + r[cCustomer] +
-                         QStringLiteral(", ф.N. ") + r[cNum] + QLatin1Char('/') + r[cDate].left(5);
+    QString head =
+        QString::number(++lines) + QStringLiteral(".Клиент: ") + r[cCustomer] + QStringLiteral(", ф.N. ") + r[cNum];
+    if (e.undated) {
+        ++(e.paid ? f->PaidUndated : f->UnpaidUndated);
+        return head + QStringLiteral(", неразчетена дата „") + r[cDate] + QStringLiteral("“");
+    }
+    head += QLatin1Char('/') + FormatDateTime(QStringLiteral("dd.MM"), StoredDate(r[cDate]));
     if (e.unread) {
         ++(e.paid ? f->PaidUnread : f->UnpaidUnread);
         return head + QStringLiteral(", неразчетена сума „") + r[cAmount] + QStringLiteral("“");
@@ -312,13 +330,15 @@ QString ExtractLine(TStatForm* f, const ExtractEntry& e)
     return head + (e.cents < 0 ? QStringLiteral(", -") : QStringLiteral(", ")) + amount + QStringLiteral(" лв.");
 }
 
-enum class TShare { None, Counts, Unreadable };
+enum class TShare { None, Counts, Unreadable, Undated };
 
 // The record's share of the chart: its month, side and signed net amount
 // (Counts, which claims the record's number); Unreadable for a record of the
 // year that would count but whose amount or rate cannot be read.
 TShare ChartShare(const StatRecord& r, int year, int& month, bool& paid, double& net)
 {
+    if (Undated(r))
+        return TShare::Undated;
     int recordYear = 0;
     if (!MonthAndYear(r[cDate], month, recordYear) || recordYear != year || ChartedNumbers.contains(r[cNum]))
         return TShare::None;
@@ -349,6 +369,7 @@ void TStatForm::ComboBox1Change(TObject*)
     ChosenMonth = month;
     PaidLines = UnpaidLines = 0;
     PaidUnread = UnpaidUnread = 0;
+    PaidUndated = UnpaidUndated = 0;
     PaidGross = UnpaidGross = 0;
     const QString period = ComboBox1->Text() + QLatin1Char(' ') + Edit1->Text() + QStringLiteral(" с ДДС");
     QStringList paid{QStringLiteral("Извадка за платени фактури за месец ") + period};
@@ -363,12 +384,12 @@ void TStatForm::ComboBox1Change(TObject*)
             ExtractEntry e;
             if (!EntryOf(this, r, e))
                 continue;
-            if (!e.unread)
+            if (!e.unread && !e.undated)
                 ListedNumbers.insert(r[cNum]);
             entries.push_back(e);
         }
         for (const ExtractEntry& e : entries) {
-            if (e.unread) {
+            if (e.unread || e.undated) {
                 const QString& num = (*e.record)[cNum];
                 if (ListedNumbers.contains(num))
                     continue;
@@ -377,15 +398,17 @@ void TStatForm::ComboBox1Change(TObject*)
             (e.paid ? paid : unpaid).append(ExtractLine(this, e));
         }
     }
-    const auto close = [](QStringList& lines, double net, TCentSum gross, int unread) {
+    const auto close = [](QStringList& lines, double net, TCentSum gross, int unread, int undated) {
         lines.append(QString());
         lines.append(QStringLiteral("общо без ДДС: ") + MoneySum(net) + QStringLiteral(" лв."));
         lines.append(QStringLiteral("общо с ДДС: ") + CentsText(gross) + QStringLiteral(" лв."));
         if (unread > 0)
             lines.append(QStringLiteral("без ") + LeftOutText(unread));
+        if (undated > 0)
+            lines.append(QStringLiteral("без ") + LeftOutDateText(undated));
     };
-    close(paid, Series1->YValue(month - 1), PaidGross, PaidUnread);
-    close(unpaid, Series2->YValue(month - 1), UnpaidGross, UnpaidUnread);
+    close(paid, Series1->YValue(month - 1), PaidGross, PaidUnread, PaidUndated);
+    close(unpaid, Series2->YValue(month - 1), UnpaidGross, UnpaidUnread, UnpaidUndated);
     Memo1->SetText(paid.join(QLatin1Char('\n')));
     Memo2->SetText(unpaid.join(QLatin1Char('\n')));
 }
@@ -427,7 +450,7 @@ void TSort::CalcStatistics()
     std::array<double, 12> paid{};
     std::array<double, 12> unpaid{};
     RegisterRecords records;
-    QSet<QString> unread;
+    QSet<QString> unread, undated;
     if (DataModule1->store->Active()) {
         records = ReadRegister(f->CompanyNames());
         const int year = f->Year();
@@ -440,17 +463,28 @@ void TSort::CalcStatistics()
                 (isPaid ? paid : unpaid)[size_t(month - 1)] += net;
             else if (share == TShare::Unreadable)
                 unread.insert(r[cNum]);
+            else if (share == TShare::Undated)
+                undated.insert(r[cNum]);
         }
     }
     // One whose twin was read is in the chart: it is not left out.
-    int leftOut = 0;
-    for (const QString& num : unread)
-        if (!ChartedNumbers.contains(num))
-            ++leftOut;
-    f->Label1->SetCaption(leftOut > 0 ? QStringLiteral("Графиката е без ") + LeftOutText(leftOut) +
-                                            QStringLiteral(" или ставка.")
-                                      : QString());
-    f->Label1->SetVisible(leftOut > 0);
+    const auto leftOut = [](const QSet<QString>& numbers) {
+        return int(std::count_if(numbers.begin(), numbers.end(),
+                                 [](const QString& num) { return !ChartedNumbers.contains(num); }));
+    };
+    const int unreadCount = leftOut(unread);
+    const int undatedCount = leftOut(undated - unread);
+    // Two lines under the print buttons: both kinds together are counted as one.
+    QString leftOutNote;
+    if (unreadCount > 0 && undatedCount > 0)
+        leftOutNote = QStringLiteral("%1 документа с неразчетени данни").arg(unreadCount + undatedCount);
+    else if (unreadCount > 0)
+        leftOutNote = LeftOutText(unreadCount) + QStringLiteral(" или ставка");
+    else if (undatedCount > 0)
+        leftOutNote = LeftOutDateText(undatedCount);
+    f->Label1->SetCaption(leftOutNote.isEmpty() ? QString()
+                                                : QStringLiteral("Графиката е без ") + leftOutNote + QLatin1Char('.'));
+    f->Label1->SetVisible(!leftOutNote.isEmpty());
     for (int m = 0; m < 12; ++m) {
         // Money, not floating-point noise: a fully credited month is exactly 0.
         f->Series1->Add(double(RoundToCents(paid[size_t(m)])) / 100.0, MonthNames()[m], kGreen);

@@ -58,6 +58,9 @@ public:
     // Lines of documents whose amount cannot be read, in no total.
     int PaidUnread = 0;
     int UnpaidUnread = 0;
+    // Lines of documents whose date cannot be read: every month lists them.
+    int PaidUndated = 0;
+    int UnpaidUndated = 0;
     TCentSum PaidGross = 0;
     TCentSum UnpaidGross = 0;
     int ChosenMonth = 0;

@@ -167,17 +167,20 @@ TEST_F(StartupTest, AnUpdateTricklingInIsGivenUpAndTheOldProgramStarts)
 
 TEST_F(StartupTest, NetworkFileChoosesTheDataFolder)
 {
-    // A Cyrillic folder name, stored in Windows-1251 with CR LF as the file is.
-    const QString other = Path(QStringLiteral("Данни"));
+    // A Cyrillic folder name in Windows-1251 with CR LF, as the program writes
+    // it, or in UTF-8 (a byte-order mark too) as an editor elsewhere does.
+    const QString other = Path(QStringLiteral("Данни офис"));
     CreateShippedTables(DefaultFolder());
     CreateShippedTables(other);
-    WriteBytes(Path(QStringLiteral("network.txt")), EncodeCp1251(other) + "\r\nignored\r\n");
-
-    CreateAllWindows();
-
-    EXPECT_EQ(DataModule1->Folder(), other);
-    EXPECT_TRUE(DataModule1->store->Active());
-    EXPECT_EQ(Boxes(), 0);
+    for (const QByteArray& written : {EncodeCp1251(other) + "\r\nignored\r\n", other.toUtf8() + "\nignored\n",
+                                      "\xEF\xBB\xBF" + other.toUtf8() + "\r\n"}) {
+        WriteBytes(Path(QStringLiteral("network.txt")), written);
+        CreateAllWindows();
+        EXPECT_EQ(DataModule1->Folder(), other) << written.toHex().left(12).toStdString();
+        EXPECT_TRUE(DataModule1->store->Active());
+        EXPECT_EQ(Boxes(), 0);
+        DestroyAllWindows();
+    }
 }
 
 TEST_F(StartupTest, MissingNetworkFolderFallsBackToTheDefaultAndSaysSo)
@@ -198,6 +201,30 @@ TEST_F(StartupTest, MissingNetworkFolderFallsBackToTheDefaultAndSaysSo)
     EXPECT_FALSE(TestDialogs().boxes[0].text.contains(Path(QString())));
     EXPECT_EQ(TestDialogs().boxes[0].caption, QStringLiteral("Quarnel"));
     EXPECT_TRUE(Main->SpeedButton4->Visible());
+}
+
+TEST_F(StartupTest, ARegisterWithoutAFieldOfTheProgramIsNamedAtStartUp)
+{
+    // No "Num"; "Доставчик" stored as a number; a field of its own is no fault.
+    const std::pair<std::function<void(std::vector<FieldDefinition>&)>, QString> cases[] = {
+        {[](auto& f) { f.erase(f.begin() + 2); }, QStringLiteral("„Num“")},
+        {[](auto& f) { f[21].type = TFieldType::ftFloat; }, QStringLiteral("„Доставчик“")},
+        {[](auto& f) { f.push_back({QStringLiteral("Бележка"), TFieldType::ftString, 50}); }, QString()}};
+    for (const auto& [change, named] : cases) {
+        CreateShippedTables(DefaultFolder());
+        TableDefinition store = TableDefinitionOf(QStringLiteral("store"));
+        change(store.fields);
+        CreateTableFile(DefaultFolder(), store);
+        ResetTestDialogs();
+        CreateAllWindows();
+        const QString text = Boxes() == 1 ? TestDialogs().boxes[0].text : QString();
+        EXPECT_EQ(DataModule1->store->Active(), named.isEmpty()) << text.toStdString();
+        EXPECT_EQ(Boxes(), named.isEmpty() ? 0 : 1);
+        EXPECT_TRUE(named.isEmpty() || (text.contains(named) && text.contains(QStringLiteral("„Store.DB“")) &&
+                                        text.contains(QStringLiteral("„Работно място“"))))
+            << text.toStdString();
+        DestroyAllWindows();
+    }
 }
 
 TEST_F(StartupTest, AMissingChosenFolderIsNamedWithItsReasonAndNoEmptyRegisterTakesItsPlace)
@@ -288,11 +315,17 @@ TEST_F(StartupTest, WithADamagedFolderTheWindowsSayItIsNotOpenUntilAnotherIsChos
     CreateAllWindows();
     ResetTestDialogs();
 
+    const auto menu = [](int i, int j) { return [=] { Main->MainMenu->Items()->Items(i)->Items(j)->Click(); }; };
     const std::vector<std::pair<const char*, std::function<void()>>> needTables = {
-        {"Статистика", [] { Main->N9Click(Main); }},
+        {"Статистика", menu(1, 5)},
         {"Стоки и Услуги", [] { Main->SpeedButton3->Click(); }},
         {"Служители", [] { Main->SpeedButton1->Click(); }},
         {"Моите фирмени детайли", [] { Main->SpeedButton5->Click(); }},
+        {"Документи", [] { Main->ReportBtn->Click(); }},
+        {"Печат на документ", menu(0, 2)},
+        {"Клиенти", [] { Main->SpeedButton7->Click(); }},
+        {"Клиенти от менюто", menu(1, 0)},
+        {"Статистика на регистъра", [] { Sort->Button1->Click(); }},
     };
     for (const auto& [name, open] : needTables) {
         SCOPED_TRACE(name);
@@ -305,7 +338,7 @@ TEST_F(StartupTest, WithADamagedFolderTheWindowsSayItIsNotOpenUntilAnotherIsChos
     EXPECT_FALSE(StatForm->Visible());
     EXPECT_FALSE(Stocks->Visible());
     EXPECT_FALSE(Emp->Visible());
-    EXPECT_FALSE(FillFirm->Visible());
+    EXPECT_FALSE(FillFirm->Visible() || Sort->Visible() || CustForm->Visible());
 
     // Another damaged folder first: its own file is named and nothing breaks.
     const QString other = Path(QStringLiteral("other"));

@@ -47,6 +47,8 @@ class EditorTest : public ::testing::Test {
 protected:
     // Not the clock: a run that crosses midnight must not change what is expected.
     static inline const TDate kToday = QDate(2026, 3, 31);
+    // The lines field of a stored document without lines: its header row.
+    static inline const QString kNoLines = QStringLiteral("№\r\nНаименование\r\nМярка\r\nК-во\r\nЦена\r\nСтойност\r\n");
 
     void SetUp() override
     {

@@ -126,6 +126,14 @@ TEST_F(FieldHandlers, CurrencyRateIsCheckedBeforeTheDocumentCurrencyChanges)
     EXPECT_EQ(Doc->CurrencyPrefix, QString());
     EXPECT_DOUBLE_EQ(Doc->CurrencyRate, 1.0);
     EXPECT_TRUE(TestDialogs().boxes.empty());
+    // The limit as the message writes it, with any blank a locale groups digits by; "1 00" is no number.
+    const std::pair<const char*, double> grouped[] = {
+        {"100 000", 1e5}, {"100\u00a0000", 1e5}, {"1\u202f000,5", 1000.5}, {"1 00", 1000.5}};
+    for (const auto& [rate, value] : grouped) {
+        AddCurrency(QStringLiteral("GRP"), QString::fromUtf8(rate));
+        ChooseCurrency(DataModule1->currency->RecordCount());
+        EXPECT_DOUBLE_EQ(Doc->CurrencyRate, value) << rate;
+    }
 }
 
 TEST_F(FieldHandlers, DiscountColumnOnBothGridsAndBackToTheDesign)

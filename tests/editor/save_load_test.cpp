@@ -107,6 +107,18 @@ TEST_F(SaveLoadTest, TheSameNumberAsksAndARefusalKeepsEverything)
     SaveByButton();
     EXPECT_EQ(Store()->RecordCount(), 1);
     EXPECT_EQ(Field(Store(), "Клиент", 1), QStringLiteral("Друг клиент"));
+
+    // A stored document without a total, for a customer of a long name.
+    Rewrite(1, "Стойност /общо/", QString());
+    Rewrite(1, "Клиент", QString(100, QChar(u'Я')));
+    ResetTestDialogs();
+    TestDialogs().answers.push_back(mrNo);
+    OrderForm->Save->SetEnabled(true);
+    SaveByButton();
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(OverwriteQuestion(Boxes()[0], {QStringLiteral("„") + QString(60, QChar(u'Я')) + QStringLiteral("…“"),
+                                               QStringLiteral("без стойност")}));
+    EXPECT_FALSE(Boxes()[0].contains(QStringLiteral("на стойност")));
 }
 
 TEST_F(SaveLoadTest, AnotherCompanysDocumentWithTheSameNumberIsAnotherDocument)
@@ -532,6 +544,10 @@ TEST_F(SaveLoadTest, StoredRecordsFromElsewhereLoadAndBrokenOnesLeaveTheEditorAl
     });
     const int broken = CopyOfRecord(1, [] { Set(Store(), "От дата", QStringLiteral("31.02.2026 г.")); });
     const int noCompany = CopyOfRecord(1, [] { Set(Store(), "Firm.db index", QString()); });
+    const int handDated = CopyOfRecord(1, [] {  // dates kept by hand
+        Set(Store(), "От дата", QStringLiteral("12.12.2026"));
+        Set(Store(), "Дата на плащане", QStringLiteral(" 12.12.2026 г. "));
+    });
 
     OrderForm->CheckBox4->SetChecked(true);
     OrderForm->StringGrid2->SetVisible(true);
@@ -556,6 +572,10 @@ TEST_F(SaveLoadTest, StoredRecordsFromElsewhereLoadAndBrokenOnesLeaveTheEditorAl
     EXPECT_EQ(OrderForm->MaskEdit1->Text(), number);
     EXPECT_EQ(OrderForm->StringGrid1->Rows(1), lines);
     EXPECT_EQ(OrderForm->LoadedRecNo, shortMemo);
+
+    ASSERT_TRUE(OrderForm->LoadDocument(handDated));
+    EXPECT_EQ(OrderForm->EDate->Date(), QDate(2026, 12, 12));
+    EXPECT_EQ(OrderForm->EDate3->Date(), QDate(2026, 12, 12));
 
     // No company index: loaded with the current company, and said so.
     ResetTestDialogs();

@@ -159,6 +159,56 @@ TEST_F(SaveRefusalTest, ANumberTheSeriesCannotGiveIsRefusedAndNothingStored)
     EXPECT_EQ(InFile("Firm.db", "Фактура №", 1), QStringLiteral("9999999999"));
 }
 
+TEST_F(SaveRefusalTest, ANewDocumentTakesTheNumberAfterEveryNumberOfItsSeries)
+{
+    AddCompany(Company(QStringLiteral("Гама ЕООД")));
+    Document(QStringLiteral("Бета ООД"));
+    ASSERT_TRUE(OrderForm->SaveWithCustomer(false));
+    // Beside invoice 1: the invoice series under other kinds and spellings of
+    // company 1, and numbers that are not its own.
+    const char* const stored[][3] = {{"ФАКТУРА", "0000000002", "1"}, {"ФАКТУРА", "0000000003", "1"},
+                                     {"Кредитно известие", "0000000004", "1"}, {"INVOICE", "0000000005", "01"},
+                                     {"ФАКТУРА", "99", "1"}, {"ФАКТУРА", "0000000020", "2"},
+                                     {"СТОКОВА РАЗПИСКА", "0000000009", "1"}};
+    const char* const fields[] = {"Документ", "Num", "Firm.db index"};
+    for (const auto& r : stored)
+        CopyOfRecord(1, [&] {
+            for (int i = 0; i < 3; ++i)
+                Set(Store(), fields[i], QString::fromUtf8(r[i]));
+        });
+    SetCounter(QString());
+    const auto save = [](const char* kind, const char* typed = nullptr) {
+        NewDocument();
+        OrderForm->ComboBox2->SetText(QString::fromUtf8(kind));
+        Document(QStringLiteral("Бета ООД"));
+        if (typed)
+            OrderForm->MaskEdit1->SetText(QString::fromUtf8(typed));
+        ResetTestDialogs();
+        EXPECT_TRUE(OrderForm->SaveWithCustomer(true));
+        return Store()->RecordCount();
+    };
+
+    // The counter is behind the register: said so, with the number taken.
+    int rec = save("ФАКТУРА");
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("0000000006"))) << Boxes()[0].toStdString();
+    EXPECT_FALSE(Boxes()[0].contains(QStringLiteral("междувременно"))) << Boxes()[0].toStdString();
+    EXPECT_EQ(InFile("Store.DB", "Num", rec), QStringLiteral("0000000006"));
+    EXPECT_EQ(InFile("Firm.db", "Фактура №", 1), QStringLiteral("0000000006"));
+
+    // The pro-forma series goes on from its own numbers only.
+    rec = save("ПРОФОРМА ФАКТУРА");
+    EXPECT_EQ(InFile("Store.DB", "Num", rec), QStringLiteral("0000000010"));
+    EXPECT_EQ(InFile("Firm.db", "Проформа №", 1), QStringLiteral("0000000010"));
+
+    // A number typed by hand that another kind of the series holds is another document.
+    rec = save("ФАКТУРА", "0000000004");
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('|').toStdString();
+    EXPECT_EQ(InFile("Store.DB", "Num", rec), QStringLiteral("0000000004"));
+    EXPECT_EQ(InFile("Store.DB", "Документ", rec), QStringLiteral("ФАКТУРА"));
+    EXPECT_EQ(InFile("Firm.db", "Фактура №", 1), QStringLiteral("0000000006"));
+}
+
 TEST_F(SaveRefusalTest, AKindHoldingHalfACharacterIsStoredOnceAndFoundAgain)
 {
     const QString kind = QStringLiteral("ФАКТУРА") + QChar(0xD83D);

@@ -2,6 +2,8 @@
 // them again: what comes back must be exactly what was stored, in its own record.
 #include "editor_fixture.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 class StoredDocumentTest : public DocumentTest {
@@ -176,6 +178,33 @@ TEST_F(StoredDocumentTest, APartialLastRowOfStoredLinesIsLoadedAndStoredAgain)
     Rewrite(1, "Стоки и Услуги", Memo(full + QStringList{"", ""}));
     ASSERT_TRUE(OrderForm->LoadDocument(1));
     EXPECT_EQ(OrderForm->StringGrid1->RowCount(), 2);
+}
+
+TEST_F(StoredDocumentTest, DamagedLinesAreRefusedAndNeverStoredOver)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Path("DB/Store.DB")).constData(), &db), SQLITE_OK);
+    // Text without the line structure, nothing, a blob.
+    for (const char* value : {"'abc'", "'a'||char(13,10)||'b'||char(13,10)||'c'||char(13,10)", "''", "NULL", "x'00ff0d0a01'"})
+        sqlite3_exec(db, QStringLiteral("UPDATE records SET \"Стоки и Услуги\"=%1 WHERE __row=%2").arg(QLatin1String(value))
+                             .arg(CopyOfRecord(1)).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Store()->Resync();
+    ASSERT_TRUE(OrderForm->LoadDocument(1));
+    for (int rec = 2; rec <= 6; ++rec) {
+        const QStringList before = Record(rec);
+        ResetTestDialogs();
+        EXPECT_FALSE(OrderForm->LoadDocument(rec));
+        EXPECT_TRUE(Boxes().size() == 1 && Boxes()[0].contains(QStringLiteral("„Стоки и Услуги“"))) << rec;
+        // The editor keeps its document, whose save goes to its own record.
+        EXPECT_EQ(OrderForm->StringGrid1->Cells(1, 1), QStringLiteral("Болт М8"));
+        ASSERT_TRUE(OrderForm->SaveWithCustomer(false));
+        EXPECT_EQ(Record(rec), before);
+    }
+    // The header row alone is a document without lines.
+    Rewrite(2, "Стоки и Услуги", Memo(kHeader));
+    ASSERT_TRUE(OrderForm->LoadDocument(2));
+    EXPECT_EQ(OrderForm->StringGrid1->Cells(1, 1), QString());
 }
 
 }  // namespace

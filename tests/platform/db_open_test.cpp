@@ -18,11 +18,6 @@ QString Closed(const QString& file)
         .arg(file);
 }
 
-QString Damaged(const QString& file)
-{
-    return QStringLiteral("Таблица „%1“ е повредена.\nВъзстановете я от резервно копие.").arg(file);
-}
-
 template <class F>
 QString ErrorOf(F&& f)
 {
@@ -185,6 +180,58 @@ TEST(TableFile, LockedFileRaisesUntilTheLockEnds)
     EXPECT_TRUE(t.Active());
 }
 
+TEST(TableFile, ADeclaredIndexIsMadeWhenNobodyWritesAndSeeksAnswerAlikeWithoutIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("customer.db"));
+    {
+        auto t = NewTable(dir.path(), QStringLiteral("customer.db"), CustomerDefs());
+        for (const char* r : {"А|0003", "Б|0009", "А|0007", "А|77", "А|", "В|0001"}) {
+            const QStringList v = QString::fromUtf8(r).split(QLatin1Char('|'));
+            AddRecord(*t, {{QStringLiteral("Фирма"), v[0]}, {QStringLiteral("ИН по ЗДДС"), v[1]}});
+        }
+    }
+    TTable t;
+    t.SetDatabaseName(dir.path());
+    t.SetTableName(QStringLiteral("customer.db"));
+    t.DeclareIndex({QStringLiteral("фирма"), QStringLiteral("ИН по ЗДДС")});
+    const auto seeks = [&t] {
+        const TField* firm = t.FieldByName(QStringLiteral("Фирма"));
+        QStringList found{t.NextText({}, firm, {}), t.NextText({}, firm, QStringLiteral("А")),
+                          t.NextText({}, firm, QStringLiteral("В"))};
+        t.TextsDown({{firm, QStringLiteral("А")}}, t.FieldByName(QStringLiteral("ИН по ЗДДС")), QStringLiteral("0008"),
+                    [&found](const QString& text) {
+                        found << text;
+                        return text == QStringLiteral("0003");
+                    });
+        return found;
+    };
+    const QStringList expected{"А", "Б", "", "0007", "0003"};
+    // Another workplace is writing: the file opens at once, without the index.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    t.Open();
+    const auto indexes = [other] {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(other, "SELECT count(*) FROM sqlite_master WHERE type='index'", -1, &q, nullptr);
+        sqlite3_step(q);
+        const int n = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        return n;
+    };
+    const int before = indexes();
+    EXPECT_EQ(seeks(), expected);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    t.Close();
+    t.Open();
+    EXPECT_EQ(indexes(), before + 1);
+    EXPECT_EQ(seeks(), expected);
+    sqlite3_close(other);
+    // A table that declares none opens the file as before.
+    EXPECT_EQ(OpenTable(dir.path(), QStringLiteral("customer.db"))->RecordCount(), 6);
+}
+
 TEST(TableFile, ClosedTableRefusesDataOperations)
 {
     QTemporaryDir dir;
@@ -255,11 +302,15 @@ TEST(TableFile, AFieldThatIsNoColumnOfTheFileIsDamage)
     t->Close();
     const QString path = t->FilePath();
     // The field list names "Адрес"; the records hold it under another name.
+    const auto damagedAddress = [&] {  // the table and the field named
+        const QString e = ErrorOf([&] { t->Open(); });
+        return e.contains(QStringLiteral("„customer.db“ е повредена")) && e.contains(QStringLiteral("„Адрес“"));
+    };
     RawExec(path, "ALTER TABLE records RENAME COLUMN \"Адрес\" TO \"Адрес2\"");
-    EXPECT_EQ(ErrorOf([&] { t->Open(); }), Damaged(QStringLiteral("customer.db")));
+    EXPECT_TRUE(damagedAddress());
     EXPECT_FALSE(t->Active());
     RawExec(path, "ALTER TABLE records RENAME COLUMN \"Адрес2\" TO \"адрес\"");  // letter case differs
-    EXPECT_EQ(ErrorOf([&] { t->Open(); }), Damaged(QStringLiteral("customer.db")));
+    EXPECT_TRUE(damagedAddress());
     RawExec(path, "ALTER TABLE records RENAME COLUMN \"адрес\" TO \"Адрес\"");
     t->Open();
     EXPECT_EQ(t->FieldByName(QStringLiteral("Адрес"))->Text(), QStringLiteral("София"));

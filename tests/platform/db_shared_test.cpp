@@ -191,7 +191,7 @@ TEST(TableSharedFolder, AFieldChangedElsewhereSinceTheEditBeganIsNeverOverwritte
 
         const QString msg = ErrorOf([&] { t->Post(); });
         EXPECT_EQ(msg, QStringLiteral("Промяната не е записана: докато редактирахте, друго работно място промени същия "
-                                      "запис в таблица „customer.db“. Сега в него е записано:\nАдрес: „Пловдив, ул. Рила "
+                                      "запис. Сега в него е записано:\nАдрес: „Пловдив, ул. Рила "
                                       "3“\nОткажете промяната, за да видите записаното, и я направете отново, ако "
                                       "искате да го замените."));
         // Nothing of the refused edit is written; the typing stays for the user.

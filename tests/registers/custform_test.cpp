@@ -43,6 +43,7 @@ protected:
         if (*d.cancelled)
             Set(s, "Anulirana", QString::fromUtf8(d.cancelled));
         Set(s, "ИН /к/", QString::fromUtf8(d.customerId));
+        Set(s, "Стоки и Услуги", kNoLines);
         for (const char* date : {"От дата", "Дата на данъчното събитие", "Дата на плащане", "Известие от дата"})
             Set(s, date, QStringLiteral("15.03.2026 г."));
         for (const char* flag : {"Статус", "Дата на д.с.?", "Дата на плащане?", "Paid?"})

@@ -47,6 +47,7 @@ protected:
         if (!d.cancelled.isEmpty())
             Set(store, "Anulirana", d.cancelled);
         Set(store, "Firm.db index", QStringLiteral("1"));
+        Set(store, "Стоки и Услуги", kNoLines);
         store->Post();
         return store->RecNo();
     }

@@ -45,7 +45,8 @@ protected:
         ASSERT_EQ(TestDialogs().boxes.size(), 1u);
         const QString text = TestDialogs().boxes[0].text;
         EXPECT_TRUE(text.contains(QStringLiteral("друго работно място"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(file))) << text.toStdString();
+        // The field as the window names it, never the table's file.
+        EXPECT_FALSE(text.contains(file, Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_TRUE(text.contains(stored)) << text.toStdString();
         ResetTestDialogs();
     }
@@ -88,7 +89,7 @@ TEST_F(SharedRecords, TheLaterOkOfAFieldChangedElsewhereIsRefusedAndKeepsTheTypi
     ChangeElsewhere("stock.db", 1, {{"Продажна цена", QStringLiteral("12")}});
     Retype(EditStockForm->DBEdit5, QStringLiteral("15"));
     Press(EditStockForm->OKButton);
-    ExpectRefusalShowing(QStringLiteral("stock.db"), QStringLiteral("Продажна цена: „12“"));
+    ExpectRefusalShowing(QStringLiteral("stock.db"), QStringLiteral("\nЦена: 12,00\n"));
     EXPECT_TRUE(EditStockForm->isVisible());
     EXPECT_EQ(EditStockForm->DBEdit5->Text(), QStringLiteral("15"));
     EXPECT_EQ(InFile("stock.db", "Продажна цена", 1), QStringLiteral("12"));
@@ -150,6 +151,48 @@ TEST_F(SharedRecords, TheLaterOkOfAFieldChangedElsewhereIsRefusedAndKeepsTheTypi
     EXPECT_EQ(FillFirm->DBEdit2->Text(), QStringLiteral("Варна"));
     EXPECT_EQ(InFile("Firm.db", "АДРЕС", 1), QStringLiteral("Бургас"));
     FillFirm->CancelButton->Click();
+}
+
+TEST_F(SharedRecords, DocumentsAddedOrDeletedElsewhereShowAndADeletedOneComesBackOnlyWhenAsked)
+{
+    AddSampleCompany();
+    for (int n = 1; n <= 2; ++n) {
+        NewDocument();
+        OrderForm->Edit1->SetText(QStringLiteral("Бета ООД"));
+        ASSERT_TRUE(OrderForm->SaveWithCustomer(true));
+    }
+    Main->ReportBtn->Click();
+    Main->SpeedButton7->Click();
+    ASSERT_TRUE(OrderForm->LoadDocument(1));
+    // The other workplace deletes invoice 1 and stores invoice 3.
+    ASSERT_EQ(Elsewhere([this] {
+                  const auto t = FileTable("Store.DB");
+                  t->Delete();
+                  t->Append();
+                  Set(t.get(), "Клиент", QStringLiteral("Бета ООД"));
+                  Set(t.get(), "Num", QStringLiteral("0000000003"));
+                  t->Post();
+              }), 0);
+    QApplication::setActiveWindow(OrderForm);
+    QApplication::setActiveWindow(CustForm);
+    EXPECT_EQ(Sort->DBCtrlGrid1->PanelRecord(1), 2);
+    EXPECT_EQ(CustForm->StringGrid1->Cells(1, 1), QStringLiteral("0000000002"));
+    EXPECT_EQ(CustForm->StringGrid1->Cells(1, 2), QStringLiteral("0000000003"));
+    // Changed and saved here: asked first; No and Cancel store nothing.
+    OrderForm->Edit8->SetText(QStringLiteral("Получил Иван"));
+    TestDialogs().answers = {mrNo, mrCancel, mrYes};
+    OrderForm->Save->Click();
+    EXPECT_FALSE(OrderForm->SaveWithCustomer(false));
+    EXPECT_EQ(CountInFile("Store.DB"), 2);
+    EXPECT_TRUE(OrderForm->Save->Enabled());
+    // Yes stores it again, once.
+    OrderForm->Save->Click();
+    ASSERT_TRUE(OrderForm->SaveWithCustomer(false));
+    ASSERT_EQ(Boxes().size(), 3);
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("№ 0000000001 е изтрит")));
+    ASSERT_EQ(CountInFile("Store.DB"), 3);
+    EXPECT_EQ(InFile("Store.DB", "Num", 3), QStringLiteral("0000000001"));
+    EXPECT_EQ(InFile("Store.DB", "Получател", 3), QStringLiteral("Получил Иван"));
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_F(StatTest, NotesCountByTheirSizeOnTheirOwnSide)
     EXPECT_EQ(lines.last(), QStringLiteral("общо с ДДС: 92,28 лв."));
 }
 
-TEST_F(StatTest, AmountsOutsideTheMoneyRangeAndDatesThatDoNotExistAreSkipped)
+TEST_F(StatTest, AmountsOutsideTheMoneyRangeAndDatesThatDoNotExistAreLeftOutOfTheTotals)
 {
     Store(StoredDoc().Rate(QStringLiteral("0%")).Amount(QStringLiteral("999999999999999,99")));
     Store(StoredDoc().Num(2).Rate(QStringLiteral("0%")).Amount(QStringLiteral("0,01")));
@@ -227,14 +227,15 @@ TEST_F(StatTest, AmountsOutsideTheMoneyRangeAndDatesThatDoNotExistAreSkipped)
     EXPECT_DOUBLE_EQ(Paid(2), 0.0);
     EXPECT_DOUBLE_EQ(Paid(4), 0.0);
     const QStringList lines = Lines(StatForm->Memo1);
-    // The amounts outside the range are listed as unreadable, in no total.
-    EXPECT_EQ(lines.size(), 12);
-    EXPECT_EQ(lines[lines.size() - 3], QStringLiteral("общо без ДДС: 1000000000000000,00 лв."));
-    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("общо с ДДС: 1000000000000000,00 лв."));
-    EXPECT_EQ(lines.last(), QStringLiteral("без 5 документа с неразчетена сума"));
+    // The amounts outside the range and the date that does not exist are listed apart, in no total.
+    EXPECT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[lines.size() - 4], QStringLiteral("общо без ДДС: 1000000000000000,00 лв."));
+    EXPECT_EQ(lines[lines.size() - 3], QStringLiteral("общо с ДДС: 1000000000000000,00 лв."));
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("без 5 документа с неразчетена сума"));
     StatForm->ComboBox1->SetText(QStringLiteral("Февруари"));
     StatForm->ComboBox1Change(nullptr);
-    EXPECT_EQ(Lines(StatForm->Memo1).size(), 4);
+    EXPECT_EQ(Lines(StatForm->Memo1).size(), 6);
+    EXPECT_TRUE(Lines(StatForm->Memo1)[1].contains(QStringLiteral("„31.02.2026 г.“")));
 }
 
 TEST_F(StatTest, TheChooserKeepsItsCompanyAndFollowsTheDataFolder)
@@ -343,6 +344,28 @@ TEST_F(StatTest, UnreadableAmountsAreListedAndCountedOutAndBlanksAroundANumberAr
     StatForm->Edit1->selectAll();
     StatForm->Edit1->insert(QStringLiteral("20а26"));
     EXPECT_EQ(StatForm->Edit1->Text(), QStringLiteral("2026"));
+}
+
+TEST_F(StatTest, DatesAreReadAsWrittenAndAnUnreadableOneIsListedApart)
+{
+    // Dates kept by hand: without " г.", with blanks around.
+    Store(StoredDoc().Date(QStringLiteral("12.12.2026")));
+    Store(StoredDoc().Num(2).Date(QStringLiteral(" 12.12.2026 г. ")).Paid(QStringLiteral("False")));
+    Store(StoredDoc().Num(3).Date(QStringLiteral("12.12.2O26 г.")));
+    Store(StoredDoc().Num(4).Kind(QStringLiteral("ПРОФОРМА ФАКТУРА")).Date(QString()));  // counts nothing
+    Open();
+    EXPECT_DOUBLE_EQ(Paid(12), 100.0);
+    EXPECT_DOUBLE_EQ(Unpaid(12), 100.0);
+    EXPECT_TRUE(StatForm->Label1->Caption().endsWith(QStringLiteral(" 1 документ с неразчетена дата.")));
+    // Whatever month is shown, the undated document is listed, in no total.
+    for (const char* month : {"Март", "Декември"}) {
+        StatForm->ComboBox1->SetText(QString::fromUtf8(month));
+        StatForm->ComboBox1Change(nullptr);
+        const QStringList paid = Lines(StatForm->Memo1);
+        EXPECT_EQ(paid.filter(QStringLiteral("0000000003, неразчетена дата „12.12.2O26 г.“")).size(), 1) << month;
+        EXPECT_EQ(paid.last(), QStringLiteral("без 1 документ с неразчетена дата")) << month;
+    }
+    EXPECT_EQ(Lines(StatForm->Memo2).filter(QStringLiteral("0000000002/12.12, 120,00 лв.")).size(), 1);
 }
 
 }  // namespace
