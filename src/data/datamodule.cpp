@@ -458,3 +458,9 @@ void TDataModule1::stockBDEDesigner2GetText(TField* Sender, QString& Text, bool)
     // The whole description, not the engine's memo placeholder.
     Text = Sender->AsString();
 }
+
+QString CustomerNumberKey(const TField* field, const QString& number)
+{
+    const bool cut = field->DataType() == TFieldType::ftString && field->Size() > 0;
+    return (cut ? number.left(field->Size()) : number).trimmed();
+}

@@ -112,6 +112,11 @@ private:
 
 extern TDataModule1* DataModule1;
 
+// A customer's number as the customer register keeps it (cut to the field's
+// size, no blanks around), for telling whether a document's number is a stored
+// customer's: documents keep the whole number, the register fewer characters.
+QString CustomerNumberKey(const TField* field, const QString& number);
+
 // A currency rate (leva per unit) typed with '.' or ',' as decimal mark, blanks
 // around it and between groups of three digits allowed: false unless it is a
 // plain number from 0,0001 to 100 000.

@@ -262,6 +262,19 @@ private:
     int FindCustomerRecord() const;
     // The record written: found, or the one appended when found is 0.
     int WriteCustomerRecord(int found);
+    // What the user answered about the stored customer a save would update,
+    // each with that record as the question showed it: changed since, it is asked anew.
+    struct TCustomerAnswers {
+        QString update;       // another Идент № under its name: update it
+        QString separate;     // ... or keep it and store the typed customer on its own
+        QString keepNumbers;  // numbers too long for the register leave its own as they are
+    };
+    // The question to answer before the typed customer goes into record found,
+    // none when there is nothing to ask; found becomes 0 when the typed customer
+    // is to be a record of its own.
+    TSaveStep DecideCustomer(const TCustomerAnswers& answers, int& found) const;
+    // Asks it and keeps the answer; false when nothing is to be stored.
+    bool AnswerCustomerQuestion(const TSaveStep& step, TCustomerAnswers& answers);
     // Edit limits from the sizes of the fields they are saved into.
     void LimitEditLengths();
 };

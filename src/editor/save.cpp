@@ -28,6 +28,13 @@ QString UnclearCustomerText(const QString& name)
 
 QString Flag(bool checked) { return BoolToStr(checked, true); }
 
+// Whether writing typed into field would put a cut number over the stored one.
+bool CutOverStoredNumber(const TField* field, const QString& typed, const QString& stored)
+{
+    return field->DataType() == TFieldType::ftString && field->Size() > 0 && typed.size() > field->Size() &&
+           !stored.trimmed().isEmpty() && CustomerNumberKey(field, typed) != CustomerNumberKey(field, stored);
+}
+
 }  // namespace
 
 QString TOrderForm::GridMemoText(TStringGrid* grid)
@@ -192,12 +199,14 @@ struct TOrderForm::TSavePlan {
     QString counter;
     QString stored;  // the series' last number in the register, when sought
     int customer = 0;
+    TCustomerAnswers customerAnswers;
 };
 
 struct TOrderForm::TSaveStep {
-    enum { Go, Refuse, AskOverwrite, AskCustomer, AskRestore } kind = Go;
+    enum { Go, Refuse, AskOverwrite, AskCustomer, AskRestore, AskSameName, AskLongNumber } kind = Go;
     QString text;
     int found = 0;
+    QString seen{};  // the stored customer a customer question is about, as it showed it
 };
 
 // Decides from the tables as they are now; writes nothing, asks nothing.
@@ -269,6 +278,8 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
             return {TSaveStep::AskCustomer,
                     UnclearCustomerText(Edit1->Text()) + QLatin1Char('\n') +
                         QStringLiteral("Да запазя ли документа сега, без да променям клиентите?")};
+        if (TSaveStep ask = DecideCustomer(plan.customerAnswers, customer); ask.kind != TSaveStep::Go)
+            return ask;
     }
     plan.found = found;
     plan.number = number;
@@ -361,6 +372,8 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
                 return false;
             plan.withCustomer = false;
             return true;
+        case TSaveStep::AskSameName:
+        case TSaveStep::AskLongNumber: return AnswerCustomerQuestion(step, plan.customerAnswers);
         }
         return false;
     };
@@ -595,28 +608,48 @@ void TOrderForm::SpeedButton3Click(TObject* Sender)
             DataModule1->CheckTablesOpen();
         return;
     }
-    // Refused before the customer window's typing is posted.
+    // Refused or asked before the customer window's typing is posted.
     if (!CustomerWindowReady())
         return;
-    if (FindCustomerRecord() == kCustomerUnclear) {
-        MessageBox(this, UnclearCustomerText(name), QString(), TMsgIcon::Warning);
-        return;
+    TCustomerAnswers answers;
+    for (;;) {
+        int found = FindCustomerRecord();
+        if (found == kCustomerUnclear) {
+            MessageBox(this, UnclearCustomerText(name), QString(), TMsgIcon::Warning);
+            return;
+        }
+        const TSaveStep step = DecideCustomer(answers, found);
+        if (step.kind == TSaveStep::Go)
+            break;
+        if (!AnswerCustomerQuestion(step, answers))
+            return;
     }
     if (!CustomerWindowPosted())
         return;
     const int keep = cust->RecNo();
     int written = 0;
     try {
-        TDatabaseTransaction tx({cust});
-        cust->Resync();
-        const int found = FindCustomerRecord();
-        if (found == kCustomerUnclear) {
-            tx.Rollback();
-            MessageBox(this, UnclearCustomerText(name), QString(), TMsgIcon::Warning);
-            return;
+        for (;;) {
+            TDatabaseTransaction tx({cust});
+            cust->Resync();
+            int found = FindCustomerRecord();
+            if (found == kCustomerUnclear) {
+                tx.Rollback();
+                MessageBox(this, UnclearCustomerText(name), QString(), TMsgIcon::Warning);
+                return;
+            }
+            // Another workplace may have stored or changed the customer meanwhile.
+            const TSaveStep step = DecideCustomer(answers, found);
+            if (step.kind != TSaveStep::Go) {
+                tx.Rollback();
+                if (!AnswerCustomerQuestion(step, answers))
+                    return;
+                continue;
+            }
+            written = WriteCustomerRecord(found);
+            tx.Commit();
+            break;
         }
-        written = WriteCustomerRecord(found);
-        tx.Commit();
     } catch (const Exception& e) {
         // The transaction has put the table back as it was in its file.
         Application->ShowException(e);
@@ -678,11 +711,10 @@ int TOrderForm::FindCustomerRecord() const
     const QString name = Edit1->Text();
     const TTable::TColumnRead same = cust->ColumnTexts({idField}, nameField, name);
     // The register keeps a shorter number than a document does.
-    const auto kept = [idField](const QString& id) { return idField->Size() > 0 ? id.left(idField->Size()) : id; };
-    const auto withId = [&same, &kept](const QString& id) {
+    const auto withId = [&same, idField](const QString& id) {
         std::vector<int> recNos;
         for (size_t k = 0; k < same.RecNos.size(); ++k)
-            if (same.Texts[0][k] == kept(id))
+            if (CustomerNumberKey(idField, same.Texts[0][k]) == CustomerNumberKey(idField, id))
                 recNos.push_back(same.RecNos[k]);
         return recNos;
     };
@@ -716,6 +748,8 @@ int TOrderForm::WriteCustomerRecord(int found)
         // A detail the document leaves out is not gone: clearing it is the register's job.
         if (found && text.trimmed().isEmpty() && !f->Text().trimmed().isEmpty())
             return;
+        if (found && CutOverStoredNumber(f, text, f->Text()))
+            return;
         f->SetText(text);
     };
     put("Фирма", Edit1->Text());
@@ -726,4 +760,87 @@ int TOrderForm::WriteCustomerRecord(int found)
     put("Лице", Edit8->Text());
     cust->Post();
     return found ? found : cust->RecNo();
+}
+
+namespace {
+
+// What the question about stored customer recNo shows of it.
+QString CustomerSeen(TTable* cust, int recNo)
+{
+    QStringList seen{QString::number(recNo)};
+    for (const char* field : {"Фирма", "Идент №", "ИН по ЗДДС", "Адрес"})
+        seen << cust->FieldByName(QString::fromUtf8(field))->TextAt(recNo);
+    return seen.join(QChar(0x1f));
+}
+
+}  // namespace
+
+TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers, int& found) const
+{
+    if (found <= 0)
+        return {};
+    TTable* cust = DataModule1->cust;
+    const QString seen = CustomerSeen(cust, found);
+    TField* idField = cust->FieldByName(QStringLiteral("Идент №"));
+    const QString storedId = CustomerNumberKey(idField, idField->TextAt(found));
+    const QString typedId = CustomerNumberKey(idField, Edit7->Text());
+    // One picked from the list (or the reopened document's own) is the one meant.
+    const bool picked = !ChosenCustomer.name.isEmpty() && ChosenCustomer.name == Edit1->Text() &&
+                        CustomerNumberKey(idField, ChosenCustomer.id) == storedId;
+    // Another number under the same name may well be another customer.
+    if (!picked && !storedId.isEmpty() && !typedId.isEmpty() && storedId != typedId) {
+        if (answers.separate == seen) {
+            found = 0;
+            return {};
+        }
+        if (answers.update != seen) {
+            const QString name = Excerpt(cust->FieldByName(QStringLiteral("Фирма"))->TextAt(found));
+            const QString address = Excerpt(cust->FieldByName(QStringLiteral("Адрес"))->TextAt(found).trimmed());
+            return {TSaveStep::AskSameName,
+                    QStringLiteral("В регистъра на клиентите вече има „%1“ с Идент № %2, %3.\n"
+                                   "В документа Идент № е %4.\n\n"
+                                   "Да – клиентът от регистъра се обновява с данните от документа.\n"
+                                   "Не – той остава, а „%1“ с Идент № %4 се записва като отделен клиент.\n"
+                                   "Отказ – нищо не се запазва и се връщате към документа.")
+                        .arg(name, storedId,
+                             address.isEmpty() ? QStringLiteral("без адрес") : QStringLiteral("адрес: %1").arg(address),
+                             Excerpt(Edit7->Text().trimmed())),
+                    found, seen};
+        }
+    }
+    if (answers.keepNumbers == seen)
+        return {};
+    QStringList cut;
+    const QString name = Excerpt(cust->FieldByName(QStringLiteral("Фирма"))->TextAt(found));
+    for (const auto& [field, edit] : {std::pair{"Идент №", Edit7}, std::pair{"ИН по ЗДДС", Edit6}}) {
+        TField* f = cust->FieldByName(QString::fromUtf8(field));
+        if (CutOverStoredNumber(f, edit->Text(), f->TextAt(found)))
+            cut << QStringLiteral("%1 „%2“ има %3 знака, а регистърът на клиентите побира до %4; "
+                                  "там „%5“ е записан с %1 %6.")
+                       .arg(QString::fromUtf8(field), Excerpt(edit->Text().trimmed()),
+                            QString::number(edit->Text().size()), QString::number(f->Size()), name,
+                            f->TextAt(found).trimmed());
+    }
+    if (cut.isEmpty())
+        return {};
+    return {TSaveStep::AskLongNumber,
+            cut.join(QLatin1Char('\n')) +
+                QStringLiteral("\n\nДа – запазвам, като в регистъра остава досегашният номер (документът пази пълния).\n"
+                               "Не – нищо не се запазва: съкратете номера в документа или го поправете в „Клиенти“."),
+            found, seen};
+}
+
+bool TOrderForm::AnswerCustomerQuestion(const TSaveStep& step, TCustomerAnswers& answers)
+{
+    if (step.kind == TSaveStep::AskSameName) {
+        switch (MessageBox(this, step.text, QString(), TMsgIcon::Question, TMsgButtons::YesNoCancel)) {
+        case mrYes: answers.update = step.seen; return true;
+        case mrNo: answers.separate = step.seen; return true;
+        default: return false;
+        }
+    }
+    if (MessageBox(this, step.text, QString(), TMsgIcon::Warning, TMsgButtons::YesNo) != mrYes)
+        return false;
+    answers.keepNumbers = step.seen;
+    return true;
 }

@@ -178,7 +178,8 @@ void TCustForm::Button2Click(TObject*)
 
 bool TCustForm::CustomerId::Owns(const QString& documentId) const
 {
-    const QString id = documentId.trimmed();
+    // A number longer than the register keeps is compared on what it keeps.
+    const QString id = CustomerNumberKey(DataModule1->cust->FieldByName(QStringLiteral("Идент №")), documentId);
     // A document that stores no number is known by the name alone.
     if (id.isEmpty() || id == own)
         return true;
@@ -210,7 +211,8 @@ TCustForm::CustomerId TCustForm::CurrentCustomerId(const QString& name)
     id.name = name;
     if (name.isEmpty() || !cust->Active())
         return id;
-    id.own = cust->FieldByName(QStringLiteral("Идент №"))->Text().trimmed();
+    TField* idField = cust->FieldByName(QStringLiteral("Идент №"));
+    id.own = CustomerNumberKey(idField, idField->Text());
     id.recNo = cust->RecNo();
     return id;
 }

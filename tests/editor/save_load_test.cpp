@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <tuple>
+
 #include <sqlite3.h>
 
 namespace {
@@ -419,6 +421,10 @@ TEST_F(SaveLoadTest, TextsStopAtTheSizeOfTheirFields)
     ASSERT_EQ(DataModule1->cust->RecordCount(), 1);
     EXPECT_EQ(Field(DataModule1->cust, "Идент №", 1), QStringLiteral("12345678901234567890"));
     EXPECT_EQ(Field(DataModule1->cust, "ИН по ЗДДС", 1), QStringLiteral("BG123456789012345678"));
+    // Its documents are its own in "Клиенти", whatever the register cut.
+    Main->SpeedButton7->Click();
+    EXPECT_EQ(CustForm->StringGrid1->RowCount(), 3);
+    EXPECT_EQ(EditCustForm->TotalLabel->Caption(), QStringLiteral("24 лв."));
 
     // Stored whole, loaded whole and stored back whole.
     const QString issuer = QString(51, QChar(u'С'));
@@ -434,6 +440,19 @@ TEST_F(SaveLoadTest, TextsStopAtTheSizeOfTheirFields)
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('|').toStdString();
     EXPECT_EQ(Record(1), stored);
     EXPECT_EQ(DataModule1->cust->RecordCount(), 1);
+
+    // Another long number is never cut over the stored one unasked: No stores nothing,
+    // Yes the document with it while the register keeps its own.
+    OrderForm->Edit6->SetText(QStringLiteral("BG9876543210987654321"));
+    for (int answer : {mrNo, mrYes}) {
+        ResetTestDialogs();
+        TestDialogs().answers = {answer};
+        EXPECT_EQ(OrderForm->SaveWithCustomer(false), answer == mrYes);
+        EXPECT_EQ(Boxes().size(), 1);
+        EXPECT_EQ(Field(Store(), "Ин по ЗДДС /к/", 1),
+                  answer == mrYes ? OrderForm->Edit6->Text() : QStringLiteral("BG1234567890123456789012345"));
+        EXPECT_EQ(InFile("customer.db", "ИН по ЗДДС", 1), QStringLiteral("BG123456789012345678"));
+    }
 }
 
 TEST_F(SaveLoadTest, SaveLoadSaveKeepsEveryFieldWithAndWithoutDiscount)
@@ -656,6 +675,20 @@ TEST_F(SaveChild, SavesADocumentForANewCustomer)
     fflush(stdout);
 }
 
+TEST_F(SaveChild, SavesDocumentsForCustomersOfTheirOwn)
+{
+    for (const auto& [name, id, address] :
+         {std::tuple{"Йота ООД", "123456786", "Русе, ул. Борисова 10"}, std::tuple{"Капа ЕООД", "111111110", "Плевен"}}) {
+        Document();
+        OrderForm->Edit1->SetText(QString::fromUtf8(name));
+        OrderForm->Edit7->SetText(QString::fromUtf8(id));
+        OrderForm->Edit3->SetText(QString::fromUtf8(address));
+        OrderForm->Edit2->SetText(QStringLiteral("Анна Русева"));
+        printf("%s\n", OrderForm->SaveWithCustomer(true) ? "saved" : "failed");
+        fflush(stdout);
+    }
+}
+
 class SharedSaveTest : public SaveLoadTest {
 protected:
     QProcess* Child(const char* test)
@@ -788,6 +821,53 @@ TEST_F(SharedSaveTest, ACustomerAnotherWorkplaceStoredMeanwhileIsUpdatedNotAdded
     ASSERT_EQ(DataModule1->cust->RecordCount(), 1);
     EXPECT_EQ(Field(DataModule1->cust, "Адрес", 1), QStringLiteral("Пловдив, бул. Марица 5"));
     EXPECT_EQ(Field(DataModule1->cust, "Телефон", 1), QStringLiteral("032555666"));  // the other's detail stays
+}
+
+TEST_F(SharedSaveTest, AStoredCustomerOfTheNameWithAnotherNumberIsReplacedOnlyWhenTheUserSaysSo)
+{
+    // This editor was open before the other workplace stored „Йота ООД“ and „Капа ЕООД“.
+    QProcess* other = Child("SavesDocumentsForCustomersOfTheirOwn");
+    ASSERT_TRUE(other->waitForFinished(30000));
+    ASSERT_EQ(other->readAllStandardOutput().count("saved"), 2);
+    const auto save = [](const char* customer, const char* id, int answer) {
+        ResetTestDialogs();
+        TestDialogs().answers = {answer};
+        Customer(QString::fromUtf8(customer));
+        OrderForm->Edit7->SetText(QString::fromUtf8(id));
+        Line(1, QStringLiteral("Услуга"), "1", "10");
+        OrderForm->RecalcByRate();
+        SaveByButton();
+    };
+    // Cancel: nothing is stored, the document neither; the customer block's button asks too.
+    save("Йота ООД", "987654322", mrCancel);
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("123456786")) && Boxes()[0].contains(QStringLiteral("Русе")));
+    TestDialogs().answers = {mrCancel};
+    OrderForm->SpeedButton3->Click();
+    EXPECT_EQ(Boxes().size(), 2);
+    EXPECT_EQ(CountInFile("Store.DB") + CountInFile("customer.db"), 4);
+
+    // No: both stay, each with its own data. Yes: the stored one takes the typed data.
+    save("Йота ООД", "987654322", mrNo);
+    NewDocument();
+    save("Капа ЕООД", "222222220", mrYes);
+    EXPECT_EQ(CountInFile("Store.DB"), 4);
+    ASSERT_EQ(CountInFile("customer.db"), 3);
+    EXPECT_EQ(InFile("customer.db", "Адрес", 1), QStringLiteral("Русе, ул. Борисова 10"));
+    EXPECT_EQ(InFile("customer.db", "МОЛ", 1), QStringLiteral("Анна Русева"));
+    EXPECT_EQ(InFile("customer.db", "Идент №", 1), QStringLiteral("123456786"));
+    EXPECT_EQ(InFile("customer.db", "Идент №", 2), QStringLiteral("222222220"));
+    EXPECT_EQ(InFile("customer.db", "Идент №", 3), QStringLiteral("987654322"));
+    EXPECT_EQ(InFile("customer.db", "Адрес", 3), QStringLiteral("Пловдив, бул. Марица 5"));
+
+    // Each „Йота ООД“ lists its own document in "Клиенти" (customer 3 got document 3).
+    Main->SpeedButton7->Click();
+    for (int rec : {1, 3}) {
+        DataModule1->cust->SetRecNo(rec);
+        CustForm->DBGrid1CellClick(nullptr);
+        EXPECT_EQ(CustForm->StringGrid1->RowCount(), 2);
+        EXPECT_EQ(CustForm->StringGrid1->Cells(5, 1), QString::number(rec));
+    }
 }
 
 }  // namespace
