@@ -55,13 +55,17 @@ int main(int argc, char** argv)
     SetDialogs(&dialogs);
     BenchProgram program("save_bench", [&](const QString& folder) { FillRegister(folder, count); });
 
-    std::vector<double> saves, loads;
-    for (int run = 0; run < 7; ++run) {
-        Main->OrderBtn->Click();  // the next number: found nowhere in the register
+    // A new document of one line for another customer each run.
+    const auto FillDocument = [](int run) {
+        Main->OrderBtn->Click();
         OrderForm->Edit1->SetText(QStringLiteral("Клиент %1 ООД").arg(run));
         OrderForm->StringGrid1->SetCells(1, 1, QStringLiteral("Услуга"));
         OrderForm->StringGrid1->SetCells(3, 1, QStringLiteral("2"));
         OrderForm->StringGrid1->SetCells(4, 1, QStringLiteral("15,50"));
+    };
+    std::vector<double> saves, loads;
+    for (int run = 0; run < 7; ++run) {
+        FillDocument(run);  // the next number: found nowhere in the register
         QElapsedTimer t;
         t.start();
         if (!OrderForm->SaveWithCustomer(true)) {
@@ -88,11 +92,7 @@ int main(int argc, char** argv)
         firm->Edit();
         firm->FieldByName(QStringLiteral("Фактура №"))->SetText(QString());
         firm->Post();
-        Main->OrderBtn->Click();
-        OrderForm->Edit1->SetText(QStringLiteral("Клиент %1 ООД").arg(run));
-        OrderForm->StringGrid1->SetCells(1, 1, QStringLiteral("Услуга"));
-        OrderForm->StringGrid1->SetCells(3, 1, QStringLiteral("2"));
-        OrderForm->StringGrid1->SetCells(4, 1, QStringLiteral("15,50"));
+        FillDocument(run);
         QElapsedTimer t;
         t.start();
         if (!OrderForm->SaveWithCustomer(true) || OrderForm->MaskEdit1->Text() != Number(count + 8 + run)) {

@@ -1668,46 +1668,45 @@ QString ColumnText(sqlite3_stmt* stmt)
 
 }  // namespace
 
-QString TTable::NextText(const TTextKey& equal, const TField* field, const QString& after) const
-{
-    CheckActive();
-    const Impl& d = *d_;
-    const QString f = Quote(field->FieldName());
-    const QString last = QStringLiteral("?%1").arg(equal.size() + 1);
-    // A value stored as no text (by another program) sorts above every text: never found.
-    Stmt q(d.conn,
-           QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + d.Records() + QStringLiteral(" WHERE ") +
-               SeekTerms(this, equal, field, d.tableName) + QLatin1Char('>') + last + QStringLiteral(" AND typeof(") +
-               f + QStringLiteral(")='text' ORDER BY ") + f + QStringLiteral(" LIMIT 1"),
-           d.path);
-    BindTexts(q.stmt, equal, after);
-    const int rc = sqlite3_step(q.stmt);
-    if (rc == SQLITE_ROW)
-        return ColumnText(q.stmt);
-    if (rc != SQLITE_DONE)
-        Fail(d.conn, rc, d.path);
-    return {};
-}
-
-void TTable::TextsDown(const TTextKey& equal, const TField* field, const QString& atMost,
+// The texts of field past bound (op ">" up, "<=" down) among the records that
+// hold equal, in index order, each handed to take until it says enough.
+void TTable::SeekTexts(const TTextKey& equal, const TField* field, const char* op, const QString& bound,
                        const std::function<bool(const QString&)>& take) const
 {
     CheckActive();
     const Impl& d = *d_;
     const QString f = Quote(field->FieldName());
-    const QString last = QStringLiteral("?%1").arg(equal.size() + 1);
+    const bool up = qstrcmp(op, ">") == 0;
+    // A value stored as no text (by another program) is never found.
     Stmt q(d.conn,
            QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + d.Records() + QStringLiteral(" WHERE ") +
-               SeekTerms(this, equal, field, d.tableName) + QStringLiteral("<=") + last + QStringLiteral(" AND ") + f +
-               QStringLiteral(">'' ORDER BY ") + f + QStringLiteral(" DESC"),
+               SeekTerms(this, equal, field, d.tableName) + QLatin1String(op) +
+               QStringLiteral("?%1 AND typeof(").arg(equal.size() + 1) + f + QStringLiteral(")='text' AND ") + f +
+               QStringLiteral(">'' ORDER BY ") + f + (up ? QStringLiteral(" ASC") : QStringLiteral(" DESC")),
            d.path);
-    BindTexts(q.stmt, equal, atMost);
+    BindTexts(q.stmt, equal, bound);
     int rc;
     while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW)
         if (take(ColumnText(q.stmt)))
             return;
     if (rc != SQLITE_DONE)
         Fail(d.conn, rc, d.path);
+}
+
+QString TTable::NextText(const TTextKey& equal, const TField* field, const QString& after) const
+{
+    QString next;
+    SeekTexts(equal, field, ">", after, [&next](const QString& text) {
+        next = text;
+        return true;
+    });
+    return next;
+}
+
+void TTable::TextsDown(const TTextKey& equal, const TField* field, const QString& atMost,
+                       const std::function<bool(const QString&)>& take) const
+{
+    SeekTexts(equal, field, "<=", atMost, take);
 }
 
 TField* TTable::DeclareField(const QString& name, TFieldType type, int size)

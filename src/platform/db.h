@@ -253,6 +253,8 @@ private:
     friend class TDatabaseTransaction;
     struct Impl;
     std::unique_ptr<Impl> d_;
+    void SeekTexts(const TTextKey& equal, const TField* field, const char* op, const QString& bound,
+                   const std::function<bool(const QString&)>& take) const;
 
     void CheckActive() const;
     void CheckBrowseMode();
