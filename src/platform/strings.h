@@ -11,8 +11,9 @@ QString DecodeCp1251(const QByteArray& bytes);
 // Characters outside Windows-1251 become '?'.
 QByteArray EncodeCp1251(const QString& text);
 // UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped), as
-// an editor on another system writes a file; otherwise Windows-1251. Cyrillic
-// in Windows-1251 is never valid UTF-8.
+// an editor on another system writes a file; otherwise Windows-1251. Cyrillic text
+// in Windows-1251 is as good as never valid UTF-8: every capital would have to be
+// followed by one of the signs 0x80-0xBF and no small letter could stand alone.
 QString DecodeUtf8OrCp1251(const QByteArray& bytes);
 
 class TStrings {
