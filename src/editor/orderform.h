@@ -238,6 +238,9 @@ private:
     // The record this document was loaded from or last stored in, found by
     // its content; 0 when it is gone.
     int FindOwnRecord() const;
+    // The record holding that identity: near when it does, else the last one; 0 when none.
+    int FindStoredRecord(const TStoredIdentity& identity, int near) const;
+    TStoredIdentity StoredIdentityAt(int recNo) const;
     // The stored document of that number, of this kind and company: own when
     // it is that one, else the last one; 0 when none.
     int FindStoredDocument(int company, const QString& number, int own) const;

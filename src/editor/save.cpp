@@ -137,21 +137,26 @@ int TOrderForm::FindOwnRecord() const
     // A new document has none.
     if (LoadedRecNo == 0 || LoadedRecord.number.isEmpty())
         return 0;
+    return FindStoredRecord(LoadedRecord, LoadedRecNo);
+}
+
+int TOrderForm::FindStoredRecord(const TStoredIdentity& identity, int near) const
+{
     TTable* store = DataModule1->store;
     const TTable::TColumnRead rows =
-        store->ColumnTexts(IdentityFields(store), store->FieldByName(QStringLiteral("Num")), LoadedRecord.number);
-    int own = 0;
+        store->ColumnTexts(IdentityFields(store), store->FieldByName(QStringLiteral("Num")), identity.number);
+    int found = 0;
     for (size_t k = 0; k < rows.RecNos.size(); ++k) {
         std::vector<QString> texts;
         for (const auto& column : rows.Texts)
             texts.push_back(column[k]);
-        if (Identity(LoadedRecord.number, texts) == LoadedRecord) {
-            own = rows.RecNos[k];
-            if (own == LoadedRecNo)
+        if (Identity(identity.number, texts) == identity) {
+            found = rows.RecNos[k];
+            if (found == near)
                 break;
         }
     }
-    return own;
+    return found;
 }
 
 int TOrderForm::FindStoredDocument(int company, const QString& number, int own) const
@@ -475,12 +480,17 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
 
 void TOrderForm::RememberStoredRecord(int recNo)
 {
+    LoadedRecNo = recNo;
+    LoadedRecord = StoredIdentityAt(recNo);
+}
+
+TOrderForm::TStoredIdentity TOrderForm::StoredIdentityAt(int recNo) const
+{
     TTable* store = DataModule1->store;
     std::vector<QString> texts;
     for (TField* f : IdentityFields(store))
         texts.push_back(f->TextAt(recNo));
-    LoadedRecNo = recNo;
-    LoadedRecord = Identity(store->FieldByName(QStringLiteral("Num"))->TextAt(recNo), texts);
+    return Identity(store->FieldByName(QStringLiteral("Num"))->TextAt(recNo), texts);
 }
 
 std::vector<std::pair<QString, QString>> TOrderForm::DocumentValues(int company, const QString& number,
