@@ -254,7 +254,7 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     // Never stored back in silence: whoever deleted it meant it gone.
     if (!found && !plan.restore && DeletedSinceLoaded(own, number))
         return {TSaveStep::AskRestore,
-                QStringLiteral("%1 № %2 е изтрит от регистъра, докато беше отворен тук "
+                QStringLiteral("Документът %1 № %2 е изтрит от регистъра, докато беше отворен тук "
                                "(на друго работно място или във „Всички Документи“).\n"
                                "Да го запиша ли отново в регистъра?")
                     .arg(ComboBox2->Text(), number)};
