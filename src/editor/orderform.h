@@ -201,7 +201,12 @@ public:
     struct TChosenCustomer {
         int recNo = 0;
         QString name, id;
+        // The document's numbers the user let this record keep its own shorter
+        // ones against: the document's later saves do not ask about them again.
+        QString keptNumbers;
     };
+    // The block's Идент № and ИН по ЗДДС with customer record recNo as it is now.
+    QString KeptNumbersKey(int recNo) const;
     TChosenCustomer ChosenCustomer;
     void RememberCustomer(int recNo, const QString& name, const QString& id);
     // Save's click; the print chooser saves through SaveWithCustomer(false).

@@ -463,6 +463,8 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
     Panel2->Font()->SetColor(isPrinted ? clBlue : clRed);
     if (plan.withCustomer) {
         RememberCustomer(customerRecNo, Edit1->Text(), Edit7->Text());
+        if (!plan.customerAnswers.keepNumbers.isEmpty() && plan.customer == customerRecNo)
+            ChosenCustomer.keptNumbers = KeptNumbersKey(customerRecNo);
         if (keepCustomer >= 1 && keepCustomer <= cust->RecordCount())
             cust->SetRecNo(keepCustomer);
         ListBox1->Hide();
@@ -675,7 +677,7 @@ void TOrderForm::SpeedButton3Click(TObject* Sender)
 
 void TOrderForm::RememberCustomer(int recNo, const QString& name, const QString& id)
 {
-    ChosenCustomer = {recNo, name, id};
+    ChosenCustomer = {recNo, name, id, {}};
 }
 
 // A change still open in the customer register is the user's own typing: it
@@ -730,6 +732,10 @@ int TOrderForm::FindCustomerRecord() const
     };
     // The record the user chose, while the name is still the chosen one.
     if (!ChosenCustomer.name.isEmpty() && ChosenCustomer.name == name) {
+        if (!ChosenCustomer.keptNumbers.isEmpty() &&
+            std::find(same.RecNos.begin(), same.RecNos.end(), ChosenCustomer.recNo) != same.RecNos.end() &&
+            ChosenCustomer.keptNumbers == KeptNumbersKey(ChosenCustomer.recNo))
+            return ChosenCustomer.recNo;
         const std::vector<int> chosen = withId(ChosenCustomer.id);
         if (std::find(chosen.begin(), chosen.end(), ChosenCustomer.recNo) != chosen.end())
             return ChosenCustomer.recNo;
@@ -785,9 +791,18 @@ QString CustomerSeen(TTable* cust, int recNo)
 
 }  // namespace
 
+QString TOrderForm::KeptNumbersKey(int recNo) const
+{
+    return Edit7->Text() + QChar(0x1f) + Edit6->Text() + QChar(0x1f) + CustomerSeen(DataModule1->cust, recNo);
+}
+
 TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers, int& found) const
 {
     if (found <= 0)
+        return {};
+    // Answered at this document's last save, for the numbers it still has.
+    if (found == ChosenCustomer.recNo && !ChosenCustomer.keptNumbers.isEmpty() &&
+        ChosenCustomer.name == Edit1->Text() && ChosenCustomer.keptNumbers == KeptNumbersKey(found))
         return {};
     TTable* cust = DataModule1->cust;
     const QString seen = CustomerSeen(cust, found);
