@@ -210,7 +210,26 @@ bool TOrderForm::ConfirmLeaveDocument()
 
 bool TOrderForm::OpenStoredDocument(int recNo)
 {
-    if (!ConfirmLeaveDocument() || !LoadDocument(recNo))
+    // Saving the open document first re-reads the register: a record another
+    // workplace deleted meanwhile moves the later ones, and this very document
+    // stored again no longer reads as it did.
+    TTable* store = DataModule1->store;
+    const bool known = store->Active() && recNo >= 1 && recNo <= store->RecordCount();
+    const TStoredIdentity wanted = known ? StoredIdentityAt(recNo) : TStoredIdentity{};
+    const bool own = known && LoadedRecNo != 0 && wanted == LoadedRecord;
+    if (!ConfirmLeaveDocument())
+        return false;
+    if (known && (recNo > store->RecordCount() || StoredIdentityAt(recNo) != wanted)) {
+        recNo = own ? FindOwnRecord() : FindStoredRecord(wanted, recNo);
+        if (!recNo) {
+            MessageBox(this,
+                       QStringLiteral("Документът вече не е в регистъра: междувременно е изтрит на друго работно "
+                                      "място. Изберете друг документ."),
+                       QString(), TMsgIcon::Warning);
+            return false;
+        }
+    }
+    if (!LoadDocument(recNo))
         return false;
     // Just as it is stored.
     MarkUnchanged();

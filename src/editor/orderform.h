@@ -201,7 +201,12 @@ public:
     struct TChosenCustomer {
         int recNo = 0;
         QString name, id;
+        // The document's numbers the user let this record keep its own shorter
+        // ones against: the document's later saves do not ask about them again.
+        QString keptNumbers;
     };
+    // The block's Идент № and ИН по ЗДДС with customer record recNo as it is now.
+    QString KeptNumbersKey(int recNo) const;
     TChosenCustomer ChosenCustomer;
     void RememberCustomer(int recNo, const QString& name, const QString& id);
     // Save's click; the print chooser saves through SaveWithCustomer(false).
@@ -238,6 +243,9 @@ private:
     // The record this document was loaded from or last stored in, found by
     // its content; 0 when it is gone.
     int FindOwnRecord() const;
+    // The record holding that identity: near when it does, else the last one; 0 when none.
+    int FindStoredRecord(const TStoredIdentity& identity, int near) const;
+    TStoredIdentity StoredIdentityAt(int recNo) const;
     // The stored document of that number, of this kind and company: own when
     // it is that one, else the last one; 0 when none.
     int FindStoredDocument(int company, const QString& number, int own) const;

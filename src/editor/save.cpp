@@ -137,21 +137,26 @@ int TOrderForm::FindOwnRecord() const
     // A new document has none.
     if (LoadedRecNo == 0 || LoadedRecord.number.isEmpty())
         return 0;
+    return FindStoredRecord(LoadedRecord, LoadedRecNo);
+}
+
+int TOrderForm::FindStoredRecord(const TStoredIdentity& identity, int near) const
+{
     TTable* store = DataModule1->store;
     const TTable::TColumnRead rows =
-        store->ColumnTexts(IdentityFields(store), store->FieldByName(QStringLiteral("Num")), LoadedRecord.number);
-    int own = 0;
+        store->ColumnTexts(IdentityFields(store), store->FieldByName(QStringLiteral("Num")), identity.number);
+    int found = 0;
     for (size_t k = 0; k < rows.RecNos.size(); ++k) {
         std::vector<QString> texts;
         for (const auto& column : rows.Texts)
             texts.push_back(column[k]);
-        if (Identity(LoadedRecord.number, texts) == LoadedRecord) {
-            own = rows.RecNos[k];
-            if (own == LoadedRecNo)
+        if (Identity(identity.number, texts) == identity) {
+            found = rows.RecNos[k];
+            if (found == near)
                 break;
         }
     }
-    return own;
+    return found;
 }
 
 int TOrderForm::FindStoredDocument(int company, const QString& number, int own) const
@@ -249,7 +254,7 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     // Never stored back in silence: whoever deleted it meant it gone.
     if (!found && !plan.restore && DeletedSinceLoaded(own, number))
         return {TSaveStep::AskRestore,
-                QStringLiteral("%1 № %2 е изтрит от регистъра, докато беше отворен тук "
+                QStringLiteral("Документът %1 № %2 е изтрит от регистъра, докато беше отворен тук "
                                "(на друго работно място или във „Всички Документи“).\n"
                                "Да го запиша ли отново в регистъра?")
                     .arg(ComboBox2->Text(), number)};
@@ -458,6 +463,8 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
     Panel2->Font()->SetColor(isPrinted ? clBlue : clRed);
     if (plan.withCustomer) {
         RememberCustomer(customerRecNo, Edit1->Text(), Edit7->Text());
+        if (!plan.customerAnswers.keepNumbers.isEmpty() && plan.customer == customerRecNo)
+            ChosenCustomer.keptNumbers = KeptNumbersKey(customerRecNo);
         if (keepCustomer >= 1 && keepCustomer <= cust->RecordCount())
             cust->SetRecNo(keepCustomer);
         ListBox1->Hide();
@@ -475,12 +482,17 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
 
 void TOrderForm::RememberStoredRecord(int recNo)
 {
+    LoadedRecNo = recNo;
+    LoadedRecord = StoredIdentityAt(recNo);
+}
+
+TOrderForm::TStoredIdentity TOrderForm::StoredIdentityAt(int recNo) const
+{
     TTable* store = DataModule1->store;
     std::vector<QString> texts;
     for (TField* f : IdentityFields(store))
         texts.push_back(f->TextAt(recNo));
-    LoadedRecNo = recNo;
-    LoadedRecord = Identity(store->FieldByName(QStringLiteral("Num"))->TextAt(recNo), texts);
+    return Identity(store->FieldByName(QStringLiteral("Num"))->TextAt(recNo), texts);
 }
 
 std::vector<std::pair<QString, QString>> TOrderForm::DocumentValues(int company, const QString& number,
@@ -665,7 +677,7 @@ void TOrderForm::SpeedButton3Click(TObject* Sender)
 
 void TOrderForm::RememberCustomer(int recNo, const QString& name, const QString& id)
 {
-    ChosenCustomer = {recNo, name, id};
+    ChosenCustomer = {recNo, name, id, {}};
 }
 
 // A change still open in the customer register is the user's own typing: it
@@ -720,6 +732,10 @@ int TOrderForm::FindCustomerRecord() const
     };
     // The record the user chose, while the name is still the chosen one.
     if (!ChosenCustomer.name.isEmpty() && ChosenCustomer.name == name) {
+        if (!ChosenCustomer.keptNumbers.isEmpty() &&
+            std::find(same.RecNos.begin(), same.RecNos.end(), ChosenCustomer.recNo) != same.RecNos.end() &&
+            ChosenCustomer.keptNumbers == KeptNumbersKey(ChosenCustomer.recNo))
+            return ChosenCustomer.recNo;
         const std::vector<int> chosen = withId(ChosenCustomer.id);
         if (std::find(chosen.begin(), chosen.end(), ChosenCustomer.recNo) != chosen.end())
             return ChosenCustomer.recNo;
@@ -775,9 +791,18 @@ QString CustomerSeen(TTable* cust, int recNo)
 
 }  // namespace
 
+QString TOrderForm::KeptNumbersKey(int recNo) const
+{
+    return Edit7->Text() + QChar(0x1f) + Edit6->Text() + QChar(0x1f) + CustomerSeen(DataModule1->cust, recNo);
+}
+
 TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers, int& found) const
 {
     if (found <= 0)
+        return {};
+    // Answered at this document's last save, for the numbers it still has.
+    if (found == ChosenCustomer.recNo && !ChosenCustomer.keptNumbers.isEmpty() &&
+        ChosenCustomer.name == Edit1->Text() && ChosenCustomer.keptNumbers == KeptNumbersKey(found))
         return {};
     TTable* cust = DataModule1->cust;
     const QString seen = CustomerSeen(cust, found);

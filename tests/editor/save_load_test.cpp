@@ -453,6 +453,10 @@ TEST_F(SaveLoadTest, TextsStopAtTheSizeOfTheirFields)
                   answer == mrYes ? OrderForm->Edit6->Text() : QStringLiteral("BG1234567890123456789012345"));
         EXPECT_EQ(InFile("customer.db", "ИН по ЗДДС", 1), QStringLiteral("BG123456789012345678"));
     }
+    // The same document stored again (a print that failed) is not asked again.
+    ResetTestDialogs();
+    EXPECT_TRUE(OrderForm->SaveWithCustomer(false));
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('|').toStdString();
 }
 
 TEST_F(SaveLoadTest, SaveLoadSaveKeepsEveryFieldWithAndWithoutDiscount)

@@ -193,6 +193,19 @@ TEST_F(SharedRecords, DocumentsAddedOrDeletedElsewhereShowAndADeletedOneComesBac
     ASSERT_EQ(CountInFile("Store.DB"), 3);
     EXPECT_EQ(InFile("Store.DB", "Num", 3), QStringLiteral("0000000001"));
     EXPECT_EQ(InFile("Store.DB", "Получател", 3), QStringLiteral("Получил Иван"));
+
+    // Invoice 1 opened from a register that has not seen invoice 2 go: the
+    // save of the changed new document asked for first re-reads the register.
+    NewDocument();
+    OrderForm->Edit1->SetText(QStringLiteral("Бета ООД"));
+    ASSERT_TRUE(OrderForm->SaveWithCustomer(true));
+    ASSERT_EQ(Elsewhere([this] { FileTable("Store.DB")->Delete(); }), 0);
+    OrderForm->Edit8->SetText(QStringLiteral("Получил Петър"));
+    Store()->SetRecNo(3);
+    TestDialogs().answers = {mrYes, mrYes};
+    Sort->DBGrid1DblClick(nullptr);
+    EXPECT_EQ(OrderForm->MaskEdit1->Text(), QStringLiteral("0000000001"));
+    EXPECT_EQ(InFile("Store.DB", "Получател", 3), QStringLiteral("Получил Петър"));
 }
 
 }  // namespace
