@@ -34,7 +34,7 @@ THandover AwaitHandover(TStartedProgram& program, int silenceMs, int limitMs);
 
 // In every start: takes the report channel an update passed (if any) and keeps
 // saying that this program is alive, and whether a question waits for the
-// user; once the main window has been painted,
-// reports it up and removes the previous program, unless another workplace's
-// update holds the install folder. Call once the application object exists.
+// user; once the main window has been painted, reports it up and removes the
+// previous program, unless another workplace's update holds the install
+// folder. Call once the application object exists.
 void AnnounceStartUp();
