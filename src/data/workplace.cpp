@@ -46,7 +46,7 @@ void TMain::SpeedButton4Click(TObject*)
     try {
         TStringList lines;
         lines.Add(chosen);
-        lines.SaveToFile(NetworkFile());
+        lines.SaveToTextFile(NetworkFile());
     } catch (const Exception& e) {
         backToPrevious(QStringLiteral("Работното място „%1“ не може да бъде запомнено: %2").arg(FolderName(chosen), e.Message));
         return;

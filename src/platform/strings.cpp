@@ -200,20 +200,30 @@ QByteArray ReadFileBytes(const QString& path)
     return bytes;
 }
 
+void WriteFileBytes(const QString& path, const QByteArray& bytes)
+{
+    // A temporary file in the same folder replaces the old one only when
+    // complete and on disk, so a crash leaves either the old or the new list.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EInOutError(FileCreateText(path));
+    if (!(f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0 && f.commit()))
+        throw EInOutError(FileWriteText(path));
+}
+
 }  // namespace
 
 void TStrings::LoadFromFile(const QString& path) { SetText(DecodeCp1251(ReadFileBytes(path))); }
 
 void TStrings::LoadFromTextFile(const QString& path) { SetText(DecodeUtf8OrCp1251(ReadFileBytes(path))); }
 
-void TStrings::SaveToFile(const QString& path) const
+void TStrings::SaveToFile(const QString& path) const { WriteFileBytes(path, EncodeCp1251(Text())); }
+
+void TStrings::SaveToTextFile(const QString& path) const
 {
-    // A temporary file in the same folder replaces the old one only when
-    // complete and on disk, so a crash leaves either the old or the new list.
-    QSaveFile f(path);
-    const QByteArray bytes = EncodeCp1251(Text());
-    if (!f.open(QIODevice::WriteOnly))
-        throw EInOutError(FileCreateText(path));
-    if (!(f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0 && f.commit()))
-        throw EInOutError(FileWriteText(path));
+    const QString text = Text();
+    // Windows-1251 whenever it reads back as written.
+    const QByteArray bytes = EncodeCp1251(text);
+    WriteFileBytes(path, DecodeUtf8OrCp1251(bytes) == text ? bytes : text.toUtf8());
 }
+

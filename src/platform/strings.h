@@ -43,6 +43,9 @@ public:
     void LoadFromTextFile(const QString& path);
     // Windows-1251, every line ended by CR LF; raises EInOutError on failure.
     void SaveToFile(const QString& path) const;
+    // As SaveToFile, but text that would not read back by LoadFromTextFile as
+    // written (a folder named in a script Windows-1251 lacks) is written in UTF-8.
+    void SaveToTextFile(const QString& path) const;
     const QStringList& List() const { return items_; }
 
 protected:

@@ -129,11 +129,24 @@ TCentSum RoundToCents(double value)
 QDate StoredDate(const QString& text)
 {
     // Written "dd.MM.yyyy г."; a register kept by hand or by older versions
-    // also holds it without " г." and with blanks around it.
+    // also holds it with blanks around it, without " г." or with other words
+    // after a blank (as earlier versions read it), or parted by '/' or '-'.
     QString t = text.trimmed();
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i].isSpace()) {
+            t.truncate(i);
+            break;
+        }
     if (t.endsWith(QStringLiteral("г.")))
-        t = t.chopped(2).trimmed();
-    const QStringList parts = t.split(QLatin1Char('.'));
+        t.chop(2);
+    else if (t.endsWith(QStringLiteral("г")))
+        t.chop(1);
+    qsizetype s = 0;
+    while (s < t.size() && t[s].isDigit())
+        ++s;
+    if (s == t.size() || !QStringLiteral("./-").contains(t[s]))
+        return {};
+    const QStringList parts = t.split(t[s]);
     if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].isEmpty() ||
         parts[1].size() > 2 || parts[2].size() != 4 || !IsDigits(parts[0]) || !IsDigits(parts[1]) ||
         !IsDigits(parts[2]))

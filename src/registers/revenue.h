@@ -52,8 +52,9 @@ QString CentsText(TCentSum cents);
 // A double sum rounded to cents, half away from zero.
 TCentSum RoundToCents(double value);
 
-// The date of a stored "dd.MM.yyyy г." text, also without " г." and with
-// blanks around it; invalid when the text names no date that exists (the
+// The date of a stored "dd.MM.yyyy г." text, also without " г.", with other
+// words after a blank, blanks around it or '/' or '-' between its parts;
+// invalid when the text names no date that exists (the
 // editor's load then refuses the document, the statistics list it apart).
 QDate StoredDate(const QString& text);
 

@@ -5,6 +5,7 @@
 #include "platform/shell.h"
 #include "platform/sysutils.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -24,6 +25,8 @@
 
 namespace {
 constexpr char kAlive = '.';
+// Alive and waiting for the user: a question at start-up may take any time.
+constexpr char kAsking = '?';
 constexpr char kUp = 'U';
 constexpr int kAliveEveryMs = 1000;
 
@@ -118,6 +121,8 @@ THandover AwaitHandover(TStartedProgram& program, int silenceMs, int limitMs)
             if (n > 0) {
                 quiet.restart();
                 up = up || std::memchr(block, kUp, size_t(n));
+                if (std::memchr(block, kAsking, size_t(n)))
+                    all.restart();  // the user's time to answer is not the program's
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -161,7 +166,8 @@ void AnnounceStartUp()
     if (ok && fd > 2 && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) {
         reportFd = fd;
         aliveTimer = new QTimer(qApp);
-        QObject::connect(aliveTimer, &QTimer::timeout, [] { Report(kAlive); });
+        QObject::connect(aliveTimer, &QTimer::timeout,
+                         [] { Report(QApplication::activeModalWidget() ? kAsking : kAlive); });
         aliveTimer->start(kAliveEveryMs);
         Report(kAlive);
     }

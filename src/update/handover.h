@@ -28,11 +28,13 @@ private:
 enum class THandover { Up, Ended, Silent };
 // Waits, with the windows answering, until the started program reports its
 // main window up, ends, sends nothing for silenceMs (it says every second that
-// it is alive) or limitMs have gone by. One that did not come up is stopped.
+// it is alive) or limitMs have gone by since it last waited for the user to
+// answer a question. One that did not come up is stopped.
 THandover AwaitHandover(TStartedProgram& program, int silenceMs, int limitMs);
 
 // In every start: takes the report channel an update passed (if any) and keeps
-// saying that this program is alive; once the main window has been painted,
-// reports it up and removes the previous program, unless another workplace's
-// update holds the install folder. Call once the application object exists.
+// saying that this program is alive, and whether a question waits for the
+// user; once the main window has been painted, reports it up and removes the
+// previous program, unless another workplace's update holds the install
+// folder. Call once the application object exists.
 void AnnounceStartUp();

@@ -354,6 +354,8 @@ TUpdateI::Outcome TUpdateI::Install()
     if (Progress) {
         Progress->Label1->SetCaption(QStringLiteral("Стартиране на новата версия..."));
         Progress->Button1->SetEnabled(false);  // it runs already: no stopping half way
+        // Nor a close box that would free the windows for work this program drops once it is up.
+        Progress->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caNone; };
     }
     if (AwaitHandover(started, HandoverSilenceMs, HandoverLimitMs) != THandover::Up) {
         putBack();

@@ -68,7 +68,8 @@ public:
     // Started for real, the new program says every second that it is alive
     // until its main window is up; this long without a word and it is given up.
     static inline int HandoverSilenceMs = 30000;
-    // Nor is it waited for longer than this in all, alive or not.
+    // Nor is it waited for longer than this in all, alive or not; the time a
+    // question of its start-up waits for the user is not counted.
     static inline int HandoverLimitMs = 300000;
     // Shown while an update from the main window runs; nullptr otherwise.
     TUpdateProgress* Progress = nullptr;

@@ -539,6 +539,14 @@ TEST_F(WorkplaceTest, AGoodFolderIsOpenedWrittenToNetworkFileAndRefillsTheGoodsL
     EXPECT_EQ(Stocks->StringGrid1->Cells(0, 1), QStringLiteral("Хартия А4"));
     EXPECT_EQ(Stocks->StringGrid1->Cells(1, 1), QStringLiteral("бр."));
     EXPECT_EQ(Boxes(), 0);
+
+    // A name Windows-1251 cannot hold is remembered as it is.
+    const QString foreign = Path(QStringLiteral("Müller"));
+    CreateShippedTables(foreign);
+    TestDialogs().folders.push_back(foreign);
+    Main->SpeedButton4->Click();
+    QString remembered;
+    EXPECT_TRUE(ReadNetworkFolder(remembered) && remembered == foreign) << remembered.toStdString();
 }
 
 TEST_F(StartupTest, GoodsListHasAHeaderAndOneEmptyRowForAnEmptyTable)

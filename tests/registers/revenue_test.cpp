@@ -48,7 +48,8 @@ TEST(RevenueRuleTest, AmountsAreExactCentsWithinTheMoneyRange)
     EXPECT_EQ(CentsText(0), QStringLiteral("0,00"));
     EXPECT_FALSE(StoredDate(QStringLiteral("31.02.2026 г.")).isValid());
     EXPECT_EQ(StoredDate(QStringLiteral("29.02.2028 г.")), QDate(2028, 2, 29));
-    for (const char* written : {"12.12.2026", " 12.12.2026 г. ", "12.12.2026г.", "\u00a012.12.2026\u00a0г."})
+    for (const char* written : {"12.12.2026", " 12.12.2026 г. ", "12.12.2026г.", "\u00a012.12.2026\u00a0г.",
+                                "12.12.2026 г", "12.12.2026 год.", "12/12/2026 г.", "12-12-2026 г."})
         EXPECT_EQ(StoredDate(QString::fromUtf8(written)), QDate(2026, 12, 12)) << written;
     EXPECT_FALSE(StoredDate(QStringLiteral("12.12.26")).isValid());
 }

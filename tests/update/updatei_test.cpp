@@ -12,6 +12,7 @@
 #include "update/handover.h"
 #include "update/update_server.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -632,15 +633,22 @@ TEST_F(UpdateTest, ANewProgramThatDoesNotComeUpIsRolledBackAndOneThatReportsUpSt
         }
     }
 
-    // Reports up while the old program is still there: it stays.
+    // Asks a question past the limit, then reports up while the old program is still there: it stays.
     Reset();
-    const std::string good = check + "[ -f \"$(dirname \"$0\")/Orlendixold\" ] && printf U >&\"$QUARNEL_UPDATE_REPORT\"; sleep 1\n";
+    const std::string good = check + "for i in 1 2 3 4 5 6 7 8 9; do printf '?' >&\"$QUARNEL_UPDATE_REPORT\"; sleep 0.4; done\n"
+                                     "[ -f \"$(dirname \"$0\")/Orlendixold\" ] && printf U >&\"$QUARNEL_UPDATE_REPORT\"; sleep 1\n";
     server.ServeFile(kProgramPath, good);
     Main->CheckForUpdate(false);
     EXPECT_TRUE(TestDialogs().boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ReadAll(Path("Orlendix")), QByteArray::fromStdString(good));
     EXPECT_EQ(ReadAll(Path("Orlendixold")), kOldProgram);  // for the new program to remove
     EXPECT_EQ(mainCloses, 1);
+    // From the button, the close box of its window does not free the other windows meanwhile.
+    Reset();
+    bool shown = false;
+    QTimer::singleShot(2000, [&shown] { UpdateI->Progress->Close(), shown = UpdateI->Progress->isVisible(); });
+    Main->CheckForUpdate(true);
+    EXPECT_TRUE(shown && mainCloses == 1);
 
     // Another workplace is updating: silent at start-up, said from the button; nothing fetched.
     Reset();
@@ -763,9 +771,13 @@ TEST_F(UpdateTest, TheLeftoversOfAnUpdateGoAtStartUpAndTheOldProgramOnlyOnceTheW
     };
     await([&] { return report.contains('.'); });
     EXPECT_FALSE(report.contains('U'));  // alive, not up before its window is
+    QDialog question;  // a start-up question waits for the user
+    question.open();
+    await([&] { return report.contains('?'); });
+    question.hide();
     Main->Show();
     await([&] { return report.endsWith('U'); });
-    EXPECT_TRUE(report.startsWith('.') && report.endsWith('U')) << report.toStdString();
+    EXPECT_TRUE(report.startsWith('.') && report.contains('?') && report.endsWith('U')) << report.toStdString();
     EXPECT_TRUE(QFileInfo::exists(Path("Orlendixold")));
     updating.reset();
     await([&] { return !QFileInfo::exists(Path("Orlendixold")); });
