@@ -65,16 +65,20 @@ QStringList MemoLines(const QString& memo)
     return lines;
 }
 
+// Only the header row says so, a line may read the same.
+bool HasDiscountColumn(const QStringList& lines)
+{
+    return lines.size() > 5 && (lines[5].compare(QStringLiteral("Отстъпка %"), Qt::CaseInsensitive) == 0 ||
+                                lines[5].compare(QStringLiteral("Discount %"), Qt::CaseInsensitive) == 0);
+}
+
 // The lines as this program stores them: at least the header row, six cells or
 // seven with the discount column, one cell a line. Anything else is no
 // document's lines, and storing it back would replace them with none.
 QStringList StoredLines(const QString& field, const QString& memo)
 {
     const QStringList lines = MemoLines(memo);
-    const int cols = lines.size() > 5 && (lines[5].compare(QStringLiteral("Отстъпка %"), Qt::CaseInsensitive) == 0 ||
-                                          lines[5].compare(QStringLiteral("Discount %"), Qt::CaseInsensitive) == 0)
-                         ? 7
-                         : 6;
+    const int cols = HasDiscountColumn(lines) ? 7 : 6;
     const bool text = std::none_of(memo.begin(), memo.end(), [](QChar c) {
         return (c < u' ' && c != u'\r' && c != u'\n' && c != u'\t') || c == QChar::ReplacementCharacter;
     });
@@ -260,12 +264,8 @@ bool TOrderForm::LoadDocument(int recNo)
     Label11->SetCaption(d.payable);
     CheckBox6->SetChecked(d.paid);
 
-    // 9. Discount column: only the header row says so, a line may read the same.
-    const auto isDiscountCaption = [](const QString& caption) {
-        return caption.compare(QStringLiteral("Отстъпка %"), Qt::CaseInsensitive) == 0 ||
-               caption.compare(QStringLiteral("Discount %"), Qt::CaseInsensitive) == 0;
-    };
-    CheckBox7->SetChecked(d.lines.size() > 5 && isDiscountCaption(d.lines[5]));
+    // 9. Discount column.
+    CheckBox7->SetChecked(HasDiscountColumn(d.lines));
     CheckBox7Click(CheckBox7);
 
     // 10. The lines, header row included; never fewer than one line row. A

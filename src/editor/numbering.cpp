@@ -32,13 +32,14 @@ TSeriesCounter SeriesCounter(TNumberSeries series)
 
 bool IsCounterText(const QString& text) { return text.size() <= 10 && IsDigits(text); }
 
+double CounterValue(const QString& counter) { return counter.isEmpty() ? 0.0 : StrToFloat(counter); }
+
 QString NextNumber(const QString& counter)
 {
     // "-5", "+5", " 5" or "1e3" would read as numbers and give a number no counter can hold.
     if (!IsCounterText(counter))
         throw EConvertError(QStringLiteral("„%1“ не е номер").arg(counter));
-    const double last = counter.isEmpty() ? 0.0 : StrToFloat(counter);
-    QString next = FloatToStr(last + 1);
+    QString next = FloatToStr(CounterValue(counter) + 1);
     while (next.size() < 10)
         next.insert(0, QLatin1Char('0'));
     return next;

@@ -19,6 +19,8 @@ TSeriesCounter SeriesCounter(TNumberSeries series);
 
 // What a counter may hold: nothing yet, or one to ten digits.
 bool IsCounterText(const QString& text);
+// A counter or number text as a number: "" is 0.
+double CounterValue(const QString& counter);
 
 // The number after a counter text, zero-padded to ten digits ("" counts as 0;
 // longer numbers are not cut). Raises EConvertError when the counter is no

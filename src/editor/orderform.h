@@ -207,6 +207,9 @@ public:
     };
     // The block's Идент № and ИН по ЗДДС with customer record recNo as it is now.
     QString KeptNumbersKey(int recNo) const;
+    // The user let record recNo keep its own numbers at this document's last
+    // save, and neither those numbers nor the record have changed since.
+    bool NumbersKeptFor(int recNo) const;
     TChosenCustomer ChosenCustomer;
     void RememberCustomer(int recNo, const QString& name, const QString& id);
     // Save's click; the print chooser saves through SaveWithCustomer(false).

@@ -127,9 +127,6 @@ QString CounterName(TNumberSeries series)
     return QStringLiteral("Проформа №");
 }
 
-// A counter text as a number: empty is 0.
-double CounterValue(const QString& counter) { return counter.isEmpty() ? 0.0 : StrToFloat(counter); }
-
 }  // namespace
 
 int TOrderForm::FindOwnRecord() const
@@ -233,11 +230,12 @@ TOrderForm::TSaveStep TOrderForm::DecideSave(TSavePlan& plan, bool askOverwrite)
     const bool proposed = !ProposedNumber.isEmpty() && typed == ProposedNumber;
     // The series' numbers in the register count too: the counter may be behind
     // them (lowered by hand, a company table restored from a copy).
-    const QString stored = proposed && !(found && found == own)
+    const bool renumberable = proposed && !(found && found == own);
+    const QString stored = renumberable
                                ? LastStoredNumber(store, plan.series, plan.company, DataModule1->firm->RecordCount())
                                : QString();
     const QString last = CounterValue(stored) > CounterValue(counter) ? stored : counter;
-    if (proposed && !(found && found == own) &&
+    if (renumberable &&
         (found || !IsTenDigits(typed) || (!last.isEmpty() && CounterValue(last) >= StrToFloat(typed)))) {
         const QString next = NextNumber(last);
         if (next.size() > 10)
@@ -438,7 +436,7 @@ bool TOrderForm::SaveDocument(bool askOverwrite)
             firm->SetRecNo(plan.company);
             if (ae->RecordCount() >= plan.company)
                 ae->SetRecNo(plan.company);
-            if (StrToFloat(plan.number) > (plan.counter.isEmpty() ? 0.0 : StrToFloat(plan.counter))) {
+            if (StrToFloat(plan.number) > CounterValue(plan.counter)) {
                 plan.counterTable->Edit();
                 plan.counterTable->FieldByName(plan.counterField)->SetText(plan.number);
                 plan.counterTable->Post();
@@ -732,9 +730,8 @@ int TOrderForm::FindCustomerRecord() const
     };
     // The record the user chose, while the name is still the chosen one.
     if (!ChosenCustomer.name.isEmpty() && ChosenCustomer.name == name) {
-        if (!ChosenCustomer.keptNumbers.isEmpty() &&
-            std::find(same.RecNos.begin(), same.RecNos.end(), ChosenCustomer.recNo) != same.RecNos.end() &&
-            ChosenCustomer.keptNumbers == KeptNumbersKey(ChosenCustomer.recNo))
+        if (std::find(same.RecNos.begin(), same.RecNos.end(), ChosenCustomer.recNo) != same.RecNos.end() &&
+            NumbersKeptFor(ChosenCustomer.recNo))
             return ChosenCustomer.recNo;
         const std::vector<int> chosen = withId(ChosenCustomer.id);
         if (std::find(chosen.begin(), chosen.end(), ChosenCustomer.recNo) != chosen.end())
@@ -796,13 +793,18 @@ QString TOrderForm::KeptNumbersKey(int recNo) const
     return Edit7->Text() + QChar(0x1f) + Edit6->Text() + QChar(0x1f) + CustomerSeen(DataModule1->cust, recNo);
 }
 
+bool TOrderForm::NumbersKeptFor(int recNo) const
+{
+    // Answered at this document's last save, for the numbers it still has.
+    return recNo == ChosenCustomer.recNo && !ChosenCustomer.keptNumbers.isEmpty() &&
+           ChosenCustomer.name == Edit1->Text() && ChosenCustomer.keptNumbers == KeptNumbersKey(recNo);
+}
+
 TOrderForm::TSaveStep TOrderForm::DecideCustomer(const TCustomerAnswers& answers, int& found) const
 {
     if (found <= 0)
         return {};
-    // Answered at this document's last save, for the numbers it still has.
-    if (found == ChosenCustomer.recNo && !ChosenCustomer.keptNumbers.isEmpty() &&
-        ChosenCustomer.name == Edit1->Text() && ChosenCustomer.keptNumbers == KeptNumbersKey(found))
+    if (NumbersKeptFor(found))
         return {};
     TTable* cust = DataModule1->cust;
     const QString seen = CustomerSeen(cust, found);

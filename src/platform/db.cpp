@@ -1653,12 +1653,9 @@ QString SeekTerms(const TTable* table, const TTable::TTextKey& equal, const TFie
 void BindTexts(sqlite3_stmt* stmt, const TTable::TTextKey& equal, const QString& last)
 {
     int pos = 0;
-    for (const auto& key : equal) {
-        const QByteArray u = key.second.toUtf8();
-        sqlite3_bind_text(stmt, ++pos, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    }
-    const QByteArray u = last.toUtf8();
-    sqlite3_bind_text(stmt, ++pos, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    for (const auto& key : equal)
+        Bind(stmt, ++pos, key.second, TFieldType::ftString);
+    Bind(stmt, ++pos, last, TFieldType::ftString);
 }
 
 QString ColumnText(sqlite3_stmt* stmt)

@@ -93,16 +93,10 @@ bool RevenueCents(const QString& document, const QString& notice, const QString&
     return true;
 }
 
-QString LeftOutText(int documents)
+QString LeftOutText(int documents, const QString& field)
 {
-    return documents == 1 ? QStringLiteral("1 документ с неразчетена сума")
-                          : QStringLiteral("%1 документа с неразчетена сума").arg(documents);
-}
-
-QString LeftOutDateText(int documents)
-{
-    return documents == 1 ? QStringLiteral("1 документ с неразчетена дата")
-                          : QStringLiteral("%1 документа с неразчетена дата").arg(documents);
+    return documents == 1 ? QStringLiteral("1 документ с неразчетена %1").arg(field)
+                          : QStringLiteral("%1 документа с неразчетена %2").arg(documents).arg(field);
 }
 
 QString CentsText(TCentSum cents)

@@ -40,12 +40,10 @@ bool AmountCents(const QString& text, long long& cents);
 bool RevenueCents(const QString& document, const QString& notice, const QString& cancelled, const QString& amount,
                   long long& cents);
 
-// "1 документ с неразчетена сума", "3 документа с неразчетена сума": what a
-// turnover leaves out because their amounts cannot be read.
-QString LeftOutText(int documents);
-// "1 документ с неразчетена дата": what a turnover by month leaves out
-// because their dates cannot be read.
-QString LeftOutDateText(int documents);
+// "1 документ с неразчетена сума", "3 документа с неразчетена дата": what a
+// turnover leaves out because that field of theirs cannot be read ("сума",
+// or "дата" for a turnover by month).
+QString LeftOutText(int documents, const QString& field = QStringLiteral("сума"));
 
 // "-1234,50": two decimals, the locale's separator, no grouping, never "-0,00".
 QString CentsText(TCentSum cents);

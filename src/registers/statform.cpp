@@ -405,7 +405,7 @@ void TStatForm::ComboBox1Change(TObject*)
         if (unread > 0)
             lines.append(QStringLiteral("без ") + LeftOutText(unread));
         if (undated > 0)
-            lines.append(QStringLiteral("без ") + LeftOutDateText(undated));
+            lines.append(QStringLiteral("без ") + LeftOutText(undated, QStringLiteral("дата")));
     };
     close(paid, Series1->YValue(month - 1), PaidGross, PaidUnread, PaidUndated);
     close(unpaid, Series2->YValue(month - 1), UnpaidGross, UnpaidUnread, UnpaidUndated);
@@ -481,7 +481,7 @@ void TSort::CalcStatistics()
     else if (unreadCount > 0)
         leftOutNote = LeftOutText(unreadCount) + QStringLiteral(" или ставка");
     else if (undatedCount > 0)
-        leftOutNote = LeftOutDateText(undatedCount);
+        leftOutNote = LeftOutText(undatedCount, QStringLiteral("дата"));
     f->Label1->SetCaption(leftOutNote.isEmpty() ? QString()
                                                 : QStringLiteral("Графиката е без ") + leftOutNote + QLatin1Char('.'));
     f->Label1->SetVisible(!leftOutNote.isEmpty());
